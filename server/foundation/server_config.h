@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "server/foundation/ini_config.h"
+
+namespace dravik {
+
+// The server's settings with their defaults, bounds and folder rules. Each is read afresh at each use, so
+// keep the reference, not the value. Safe to call from any thread.
+class TServerConfig {
+ public:
+  TServerConfig(const TIniConfig& aConfig, std::filesystem::path aConfigFolder);
+
+  const std::filesystem::path& ConfigFolder() const { return FConfigFolder; }
+
+  std::string Port() const;
+  int LogLevel() const;
+  // Empty when the log lies beside the program.
+  std::filesystem::path LogDir() const;
+  int SPUCount() const;
+  // Ends in "/".
+  std::filesystem::path TempDir() const;
+  int DefaultFieldSize() const;
+  int DefaultMultiValueFieldSize() const;
+  // In MB, 500 to 2000.
+  int MaxRAM() const;
+  int JobHistory() const;
+  int ProcessorCount() const;
+  int RetryCount() const;
+  std::filesystem::path OracleLibPath64() const;
+
+  // A new, empty file "temp<ticks>_<counter>.tmp" in TempDir, mode 0600. The folder is shared and the names
+  // can be guessed, so the file is created here, exclusively, and a name that exists is passed over.
+  TOwnedFile TempFile() const;
+
+ private:
+  std::filesystem::path FolderSetting(std::string_view aName) const;
+
+  const TIniConfig& FConfig;
+  const std::filesystem::path FConfigFolder;
+  mutable std::atomic<std::uint32_t> FTempCounter = 0;
+};
+
+}  // namespace dravik

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace dravik::test {
+
+std::filesystem::path SourceFolder();
+// Holds bin/, lib/ and test-bin/ of the preset that is being tested.
+std::filesystem::path BuildFolder();
+
+}  // namespace dravik::test
