@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/host/param_list.h"
+
+namespace dravik {
+
+// The registry of the components ("coreclient.jar") that this process has started on T24 hosts, by "host"
+// and "port". Safe to call from any thread.
+class ICoreClient {
+ public:
+  virtual ~ICoreClient() = default;
+
+  // Whether the component accepts a connection; when it does not, its entry is stopped. Test and stop are
+  // one step with respect to Start, so a caller whose connection was refused says
+  //   IsRunning(params) || Start(params)
+  // and never stops what another thread has started meanwhile.
+  virtual bool IsRunning(const TParamList& aParams) = 0;
+
+  // Logs in and starts the component, unless the registry holds it already. False without credentials or
+  // when the component did not come up; a failed login raises. Adds the start line to "jshell_key" and sets
+  // "trim_jshell_key" in aParams, so pass a list that no other thread reads.
+  virtual bool Start(TParamList& aParams) = 0;
+
+  // Closes the login that runs the component, if the registry holds one.
+  virtual void Stop(const TParamList& aParams) = 0;
+
+  // Whether the registry holds an entry. A component that was started by hand has none.
+  virtual bool IsStarted(const TParamList& aParams) = 0;
+};
+
+}  // namespace dravik
