@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The client service "OdbcApi", for both sides. A field travels under its name without the "F".
+namespace dravik {
+
+class TRestClient;
+
+// The "ver" item that our clients send, and the lowest that the server accepts.
+constexpr int kClientProtocolVersion = 3;
+
+struct TConnectAnswer {
+  std::int32_t FSessionId = 0;
+  std::string FProductName;
+  std::string FProductVer;
+  std::int32_t FMajorVer = 0;
+  std::int32_t FMinorVer = 0;
+};
+
+struct TAliasEntry {
+  std::string FName;
+  std::string FDescription;
+};
+
+struct TCompanyEntry {
+  std::string FMnm;
+  std::string FName;
+};
+
+// A file on the server, which now belongs to the caller: to download, or to open in place and delete.
+struct TFileAnswer {
+  std::string FFileName;
+  bool FIsLocal = false;
+};
+
+struct TExecuteAnswer {
+  std::int32_t FJobId = 0;
+  bool FIsRealtime = false;
+};
+
+struct TFieldDesc {
+  std::string FName;
+  std::string FType;  // as SQLite declares it, such as "character(35)"
+  std::int32_t FSize = 0;
+};
+
+struct TPrepareAnswer {
+  std::string FFileName;  // a result file without rows
+  bool FIsLocal = false;
+  std::string FTableName;
+  std::vector<TFieldDesc> FFields;
+};
+
+struct TJobStatusAnswer {
+  static constexpr std::int32_t kRunning = 1;
+  static constexpr std::int32_t kFinished = 2;
+  static constexpr std::int32_t kCanceled = 3;  // or failed: FReason says why
+  static constexpr std::int32_t kClosed = 4;
+
+  std::int32_t FStatus = 0;
+  std::string FReason;
+  std::string FFileName;  // each result file is named by exactly one answer; otherwise empty
+  bool FIsLocal = false;
+  std::int32_t FRowCount = 0;
+  std::string FTableName;
+};
+
+class IOdbcApi {
+ public:
+  virtual ~IOdbcApi() = default;
+
+  // aUrl is the connection text.
+  virtual TConnectAnswer Connect(const std::string& aUrl) = 0;
+  virtual std::vector<TAliasEntry> GetAliasList(std::int32_t aSessionId) = 0;
+  virtual TFileAnswer GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+                                   const std::string& aTableType) = 0;
+  virtual TFileAnswer GetTableFields(std::int32_t aSessionId, const std::string& aTableName) = 0;
+  // aMaxRows 0 means no limit.
+  virtual TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) = 0;
+  virtual TPrepareAnswer Prepare(std::int32_t aSessionId, const std::string& aSQL) = 0;
+  // Ends the session's jobs and deletes the files that it was handed and has not taken.
+  virtual void Disconnect(std::int32_t aSessionId) = 0;
+  virtual std::string GetJobFileName(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  // The first call for a job waits up to 500 ms for its end, so ask at once after Execute.
+  virtual TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  // Refused while the job runs.
+  virtual void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  // Returns when the job has stopped; raises the error of a job that had failed.
+  virtual void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  virtual std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) = 0;
+};
+
+constexpr std::string_view kOdbcApiName = "OdbcApi";
+
+// The client's side: compares the server's contract with ours, then gives a proxy that any number of threads
+// may call. aClient must outlive it. Failures raise ERestError.
+std::unique_ptr<IOdbcApi> DefineOdbcApi(TRestClient& aClient);
+
+// The server's side: runs one request and gives the answer's body. A request that names no method or has the
+// wrong arguments raises ERestError before aService is touched.
+std::string ServeRequest(IOdbcApi& aService, std::string_view aMethod, std::string_view aBody);
+
+}  // namespace dravik
