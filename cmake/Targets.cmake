@@ -44,6 +44,18 @@ function(dravik_library name)
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
+# dravik_desktop_library: as dravik_library, with Qt's generated code, and with the folder's icons and style
+# sheets built in as ":/icons/<name>.svg" and ":/<name>.qss".
+function(dravik_desktop_library name)
+  dravik_library(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  file(GLOB resources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} icons/*.svg *.qss)
+  if(resources)
+    qt_add_resources(${name} ${name}_resources PREFIX / FILES ${resources})
+  endif()
+endfunction()
+
 # dravik_program(<name> <entry point> <libraries>...): a program that we ship.
 function(dravik_program name main)
   add_executable(${name} ${main})
