@@ -1,0 +1,129 @@
+#include "server/pipeline/worker_queue.h"
+
+#include "platform/error.h"
+#include "server/foundation/logger.h"
+#include "server/pipeline/worker_pool.h"
+
+namespace dravik {
+
+TAbstractWorkerQueue::TAbstractWorkerQueue(TWorkerPool& aPool, TWorkerQueueOptions aOptions)
+    : FPool(aPool), FOptions(std::move(aOptions)) {}
+
+void TAbstractWorkerQueue::Open() {
+  {
+    const TLock lock(FPool.FLock);
+    FPool.FQueues.push_back(this);
+  }
+  FOnStop.emplace(FOptions.FStop, [this] { Cancel(); });
+}
+
+void TAbstractWorkerQueue::Close() {
+  FOnStop.reset();
+  Cancel();
+  WaitFor();
+}
+
+void TAbstractWorkerQueue::Finish() {
+  const TLock lock(FPool.FLock);
+  if (FState >= qsDraining) return;
+  FState = qsDraining;
+  FPool.FWork.notify_all();
+  FFinished.notify_all();
+}
+
+void TAbstractWorkerQueue::Cancel() {
+  const TLock lock(FPool.FLock);
+  FCanceled = true;
+  if (FState >= qsFinishing) return;
+  DropWaiting();
+  FState = qsDraining;
+  FRoom.notify_all();
+  FPool.FWork.notify_all();
+  FFinished.notify_all();
+}
+
+void TAbstractWorkerQueue::WaitFor() {
+  TLock lock(FPool.FLock);
+  // A queue that no thread has touched is finished here, so it need not wait for threads that other jobs
+  // hold.
+  while (FState != qsFinished) {
+    if (!FinishIfDone(lock)) FFinished.wait(lock);
+  }
+}
+
+int TAbstractWorkerQueue::Count() const {
+  const TLock lock(FPool.FLock);
+  return static_cast<int>(Waiting());
+}
+
+void TAbstractWorkerQueue::Add(const std::function<void()>& aAdd) {
+  TLock lock(FPool.FLock);
+  FRoom.wait(lock, [this] { return HasRoom(); });
+  if (FCanceled) return;
+  if (FState > qsOpen) throw Exception("Queue \"{}\" is already finished.", FOptions.FName);
+  if (FState == qsUnused) {
+    FState = qsOpen;
+    FSW.Start();
+  }
+
+  const auto visitsNeeded = [this] { return (Waiting() + TakeSize() - 1) / TakeSize(); };
+  const std::size_t visitsBefore = visitsNeeded();
+  aAdd();
+  std::size_t wakeUps = std::min(visitsNeeded() - visitsBefore, FPool.FCount);
+  std::condition_variable& work = FPool.FWork;
+  lock.unlock();
+  for (; wakeUps > 0; --wakeUps) work.notify_one();
+}
+
+bool TAbstractWorkerQueue::HasRoom() const {
+  return FOptions.FLimit == 0 || Waiting() <= FOptions.FLimit;
+}
+
+void TAbstractWorkerQueue::WakeProducers() {
+  if (HasRoom()) FRoom.notify_all();
+}
+
+void TAbstractWorkerQueue::LogWorkerError(const std::exception& aError) const {
+  Logger().Log(llError, "The worker of queue \"{}\" failed. {}", FOptions.FName, DescribeError(aError));
+}
+
+bool TAbstractWorkerQueue::Serve(TLock& aLock) {
+  const std::thread::id self = std::this_thread::get_id();
+  if (Waiting() > 0) {
+    // Registered before the elements leave the queue: otherwise another thread could see the queue empty and
+    // finish it while this one still holds a record.
+    FActiveWorkers.insert(self);
+    FRecordCount += static_cast<std::int64_t>(ProcessSome(aLock));
+    return true;
+  }
+  if (FState == qsDraining && FActiveWorkers.contains(self)) {
+    CallUnlocked(aLock, &TAbstractWorkerQueue::CallWorkerFinished);
+    FActiveWorkers.erase(self);
+    FinishIfDone(aLock);
+    return true;
+  }
+  return FinishIfDone(aLock);
+}
+
+bool TAbstractWorkerQueue::FinishIfDone(TLock& aLock) {
+  if (FState != qsDraining || Waiting() > 0 || !FActiveWorkers.empty()) return false;
+  FState = qsFinishing;
+  FSW.Stop();
+  CallUnlocked(aLock, &TAbstractWorkerQueue::CallQueueFinished);
+  std::erase(FPool.FQueues, this);
+  FState = qsFinished;
+  FFinished.notify_all();
+  return true;
+}
+
+void TAbstractWorkerQueue::CallUnlocked(TLock& aLock, void (TAbstractWorkerQueue::*aCall)()) {
+  aLock.unlock();
+  try {
+    (this->*aCall)();
+  } catch (const std::exception& error) {
+    LogWorkerError(error);
+  }
+  aLock.lock();
+}
+
+}  // namespace dravik

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "server/pipeline/stopwatch.h"
+
+namespace dravik {
+
+class TWorkerPool;
+
+// What a pool does with the elements of one queue. Whatever these calls raise is only logged, and the element
+// is lost: a worker must catch its own errors and stop its job.
+template <typename T>
+class IWorker {
+ public:
+  virtual ~IWorker() = default;
+
+  // On many pool threads at once. The worker may move from aElement.
+  virtual void ProcessElement(T& aElement) = 0;
+  // Once on each thread that has taken elements, when it will get no more, also after a cancel.
+  virtual void OnWorkerFinished() = 0;
+  // Once, after all the other calls, also after a cancel.
+  virtual void OnQueueFinished() = 0;
+};
+
+struct TWorkerQueueOptions {
+  std::string FName;          // for the log
+  std::size_t FLimit = 0;     // Enqueue waits while more elements than this are waiting; 0 for no limit
+  std::size_t FTakeSize = 1;  // how many a thread takes in one visit: raise it when elements are quickly done
+  std::stop_token FStop;      // cancels the queue, also when the stop came first
+};
+
+// The life of a queue, whatever its elements. Safe to call from any thread.
+class TAbstractWorkerQueue {
+ public:
+  TAbstractWorkerQueue(const TAbstractWorkerQueue&) = delete;
+  TAbstractWorkerQueue& operator=(const TAbstractWorkerQueue&) = delete;
+  virtual ~TAbstractWorkerQueue() = default;
+
+  // No more elements will come.
+  void Finish();
+  // As Finish, but waiting and later elements are dropped.
+  void Cancel();
+  // Returns when OnQueueFinished has run and the queue has left its pool. Not from the worker's own calls.
+  void WaitFor();
+
+  // The elements that wait.
+  int Count() const;
+  // Elements processed per second, from the first Enqueue to the finish.
+  int RPS() const { return FSW.Rate(FRecordCount); }
+
+ protected:
+  using TLock = std::unique_lock<std::mutex>;
+
+  TAbstractWorkerQueue(TWorkerPool& aPool, TWorkerQueueOptions aOptions);
+
+  // Pool threads make virtual calls, so the derived class joins the pool when whole and leaves it while
+  // whole.
+  void Open();
+  void Close();
+
+  // Waits for room, then lets aAdd append to the waiting elements, unless the queue is cancelled.
+  void Add(const std::function<void()>& aAdd);
+  std::size_t TakeSize() const { return FOptions.FTakeSize; }
+  bool IsCanceled() const { return FCanceled.load(std::memory_order_relaxed); }
+  void WakeProducers();
+  void LogWorkerError(const std::exception& aError) const;
+
+ private:
+  friend class TWorkerPool;
+
+  // These three are called with the pool's lock held.
+  virtual std::size_t Waiting() const = 0;
+  virtual void DropWaiting() = 0;
+  // Gives the lock up while the worker runs; answers how many elements it processed without an error.
+  virtual std::size_t ProcessSome(TLock& aLock) = 0;
+  virtual void CallWorkerFinished() = 0;
+  virtual void CallQueueFinished() = 0;
+
+  // One visit of a pool thread; false, with the lock held throughout, when there was nothing to do.
+  bool Serve(TLock& aLock);
+  bool FinishIfDone(TLock& aLock);
+  void CallUnlocked(TLock& aLock, void (TAbstractWorkerQueue::*aCall)());
+  bool HasRoom() const;
+
+  TWorkerPool& FPool;
+  const TWorkerQueueOptions FOptions;
+  TStopwatch FSW;
+  std::atomic<std::int64_t> FRecordCount = 0;
+  std::atomic<bool> FCanceled = false;
+
+  // Guarded by the pool's lock.
+  enum { qsUnused, qsOpen, qsDraining, qsFinishing, qsFinished } FState = qsUnused;
+  std::set<std::thread::id> FActiveWorkers;  // have taken elements and not yet reported their end
+  std::condition_variable FRoom;
+  std::condition_variable FFinished;
+
+  std::optional<std::stop_callback<std::function<void()>>> FOnStop;
+};
+
+// One job's queue in a pool, made by TWorkerPool::RegisterWorker. Destroying it cancels it and waits.
+template <typename T>
+class TWorkerQueue final : public TAbstractWorkerQueue {
+ public:
+  TWorkerQueue(TWorkerPool& aPool, IWorker<T>& aWorker, TWorkerQueueOptions aOptions)
+      : TAbstractWorkerQueue(aPool, std::move(aOptions)), FWorker(aWorker) {
+    Open();
+  }
+  ~TWorkerQueue() override { Close(); }
+
+  // Waits at the limit. After Finish it raises, for the element would be lost; after Cancel it does nothing.
+  void Enqueue(T aElement) { EnqueueAll({&aElement, 1}); }
+  // Moves them all in at the price of one; the limit may be passed by as many.
+  void EnqueueAll(std::span<T> aElements) {
+    Add([this, &aElements] { std::ranges::move(aElements, std::back_inserter(FQueue)); });
+  }
+
+ private:
+  std::size_t Waiting() const override { return FQueue.size(); }
+  void DropWaiting() override { FQueue.clear(); }
+  void CallWorkerFinished() override { FWorker.OnWorkerFinished(); }
+  void CallQueueFinished() override { FWorker.OnQueueFinished(); }
+
+  std::size_t ProcessSome(TLock& aLock) override {
+    thread_local std::vector<T> taken;
+    const auto end = FQueue.begin() + static_cast<std::ptrdiff_t>(std::min(TakeSize(), FQueue.size()));
+    std::move(FQueue.begin(), end, std::back_inserter(taken));
+    FQueue.erase(FQueue.begin(), end);
+    WakeProducers();
+    aLock.unlock();
+
+    std::size_t processed = 0;
+    for (T& element : taken) {
+      if (IsCanceled()) break;
+      try {
+        FWorker.ProcessElement(element);
+        ++processed;
+      } catch (const std::exception& error) {
+        LogWorkerError(error);
+      }
+    }
+    taken.clear();
+    aLock.lock();
+    return processed;
+  }
+
+  IWorker<T>& FWorker;
+  std::deque<T> FQueue;  // guarded by the pool's lock
+};
+
+}  // namespace dravik
