@@ -1,0 +1,40 @@
+#include "tests/support/bank/component.h"
+
+#include "platform/error.h"
+#include "tests/support/places.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+
+std::filesystem::path BuiltJar() {
+  return BuildFolder() / "lib" / "coreclient.jar";
+}
+
+TComponent::TComponent(std::filesystem::path aAccount, TComponentOptions aOptions)
+    : FAccount(std::move(aAccount)), FOptions(std::move(aOptions)), FPort(FreePort()) {
+  copy_file(BuiltJar(), FAccount / "coreclient.jar", std::filesystem::copy_options::skip_existing);
+  Start();
+}
+
+std::string TComponent::Host() const {
+  return fmt::format("127.0.0.1:{}", FPort);
+}
+
+void TComponent::Stop() {
+  FProcess.reset();
+}
+
+void TComponent::Start() {
+  // The first two keep Java from writing outside the account.
+  std::vector<std::string> words = {"java", "-XX:-UsePerfData", "-Djava.io.tmpdir=" + FAccount.string()};
+  words.insert(words.end(), FOptions.FJavaOptions.begin(), FOptions.FJavaOptions.end());
+  words.insert(words.end(),
+               {"-jar", "coreclient.jar", "-nolog", "bind=127.0.0.1", fmt::format("port={}", FPort)});
+  words.insert(words.end(), FOptions.FSettings.begin(), FOptions.FSettings.end());
+  FProcess.emplace(TCommand{.FArguments = words, .FFolder = FAccount});
+  if (!FProcess->WaitForOutput("Press CTRL-C to stop the server...")) {
+    throw Exception("coreclient.jar did not start: {}", FProcess->Output());
+  }
+}
+
+}  // namespace dravik::test
