@@ -1,10 +1,13 @@
 #include "platform/socket.h"
 
+#include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,6 +15,9 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+
+#include "platform/ascii.h"
+#include "platform/thread.h"
 
 namespace dravik {
 namespace {
@@ -61,16 +67,64 @@ int PollTime(std::optional<TClock::time_point> aDeadline) {
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
 }
 
-}  // namespace
-
-TSocket::TSocket(TDescriptor aDescriptor, std::string aPeer)
-    : FDescriptor(std::move(aDescriptor)), FPeer(std::move(aPeer)) {
-  for (const TOption& option : kOptions) {
-    setsockopt(Descriptor(), option.FLevel, option.FName, &option.FValue, sizeof option.FValue);
-  }
+void SetOption(int aDescriptor, const TOption& aOption) {
+  setsockopt(aDescriptor, aOption.FLevel, aOption.FName, &aOption.FValue, sizeof aOption.FValue);
 }
 
-TSocket TSocket::Connect(const std::string& aHost, int aPort, TTime aLimit, const std::stop_token& aStop) {
+template <typename TAddress>
+bool Bind(int aDescriptor, const TAddress& aAddress) {
+  return bind(aDescriptor, reinterpret_cast<const sockaddr*>(&aAddress), sizeof aAddress) == 0;
+}
+
+bool BindSource(int aDescriptor, const std::string& aAddress) {
+  sockaddr_in source{.sin_family = AF_INET};
+  errno = EINVAL;
+  return inet_pton(AF_INET, aAddress.c_str(), &source.sin_addr) == 1 && Bind(aDescriptor, source);
+}
+
+std::string AddressText(const sockaddr* aAddress, socklen_t aSize) {
+  std::array<char, NI_MAXHOST> buffer{};
+  getnameinfo(aAddress, aSize, buffer.data(), buffer.size(), nullptr, 0, NI_NUMERICHOST);
+  const std::string text = buffer.data();
+  constexpr std::string_view kMapped = "::ffff:";
+  if (text.starts_with(kMapped) && text.find('.') != std::string::npos) return text.substr(kMapped.size());
+  return text == "::1" ? "127.0.0.1" : text;
+}
+
+TDescriptor OpenPort(int aPort) {
+  constexpr int kType = SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC;
+  TDescriptor descriptor(socket(AF_INET6, kType, 0));
+  const bool hasIPv6 = static_cast<bool>(descriptor);
+  if (!hasIPv6) descriptor = TDescriptor(socket(AF_INET, kType, 0));
+  SetOption(descriptor.Get(), {IPPROTO_IPV6, IPV6_V6ONLY, 0});
+  SetOption(descriptor.Get(), {SOL_SOCKET, SO_REUSEADDR, 1});
+  SetOption(descriptor.Get(), {IPPROTO_TCP, TCP_DEFER_ACCEPT, 30});
+
+  const std::uint16_t port = htons(static_cast<std::uint16_t>(aPort));
+  const bool bound = hasIPv6
+                         ? Bind(descriptor.Get(), sockaddr_in6{.sin6_family = AF_INET6, .sin6_port = port})
+                         : Bind(descriptor.Get(), sockaddr_in{.sin_family = AF_INET, .sin_port = port});
+  if (!bound || listen(descriptor.Get(), SOMAXCONN) != 0) {
+    const int code = errno;
+    throw EOSError(fmt::format("Cannot open port {}", aPort), code);
+  }
+  return descriptor;
+}
+
+}  // namespace
+
+std::optional<int> ParsePort(std::string_view aText) {
+  const std::optional<int> port = ParseInt(Trim(aText));
+  return port && *port >= 1 && *port <= kHighestPort ? port : std::nullopt;
+}
+
+TSocket::TSocket(TDescriptor aDescriptor, std::string aPeer, std::string aPeerAddress)
+    : FDescriptor(std::move(aDescriptor)), FPeer(std::move(aPeer)), FPeerAddress(std::move(aPeerAddress)) {
+  for (const TOption& option : kOptions) SetOption(Descriptor(), option);
+}
+
+TSocket TSocket::Connect(const std::string& aHost, int aPort, TTime aLimit, const std::stop_token& aStop,
+                         const std::string& aSourceAddress) {
   const TAddresses addresses = Resolve(aHost, aPort);
   const std::string peer = fmt::format("{}:{}", aHost, aPort);
   int code = 0;
@@ -82,8 +136,9 @@ TSocket TSocket::Connect(const std::string& aHost, int aPort, TTime aLimit, cons
       if (code != EAFNOSUPPORT) throw EOSError("Cannot create a socket", code);
       continue;
     }
-    TSocket result(std::move(descriptor), peer);
-    code = connect(result.Descriptor(), address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
+    TSocket result(std::move(descriptor), peer, AddressText(address->ai_addr, address->ai_addrlen));
+    const bool bound = aSourceAddress.empty() || BindSource(result.Descriptor(), aSourceAddress);
+    code = bound && connect(result.Descriptor(), address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
     if (code == EINPROGRESS) {
       code = result.Wait(POLLOUT, aLimit, aStop) ? PendingError(result.Descriptor()) : ETIMEDOUT;
     }
@@ -119,6 +174,21 @@ void TSocket::Write(std::string_view aBytes, TTime aLimit, const std::stop_token
   }
 }
 
+bool TSocket::Finish(TTime aLimit, const std::stop_token& aStop) try {
+  const TClock::time_point deadline = TClock::now() + aLimit;
+  if (shutdown(Descriptor(), SHUT_WR) != 0) return false;
+  std::array<char, 16384> dropped;
+  while (Read(dropped.data(), dropped.size(), aStop, TTime(PollTime(deadline))) > 0) {
+    if (TClock::now() > deadline) return false;
+  }
+  // A peer that closes with unread input resets the connection. Our own closing counts as one byte.
+  int unacknowledged = 0;
+  return PendingError(Descriptor()) == 0 && ioctl(Descriptor(), SIOCOUTQ, &unacknowledged) == 0 &&
+         unacknowledged <= 1;
+} catch (const Exception&) {
+  return false;
+}
+
 bool TSocket::Wait(short aEvents, std::optional<TTime> aLimit, const std::stop_token& aStop) {
   TDescriptor wake;  // poll passes over a negative descriptor
   if (aStop.stop_possible()) {
@@ -139,6 +209,29 @@ bool TSocket::Wait(short aEvents, std::optional<TTime> aLimit, const std::stop_t
 
 void TSocket::Fail(std::string_view aAction, int aCode) const {
   throw ESocketError("Cannot {} {}: {}", aAction, FPeer, std::generic_category().message(aCode));
+}
+
+TListener::TListener(int aPort) : FSocket(OpenPort(aPort), fmt::format("port {}", aPort)) {}
+
+std::optional<TSocket> TListener::Accept(const std::stop_token& aStop) {
+  while (!aStop.stop_requested()) {
+    try {
+      FSocket.Wait(POLLIN, std::nullopt, aStop);
+      sockaddr_storage storage{};
+      auto* const peer = reinterpret_cast<sockaddr*>(&storage);
+      socklen_t size = sizeof storage;
+      TDescriptor descriptor(accept4(Descriptor(), peer, &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (!descriptor) throw EOSError("Cannot accept a connection");
+      // With little queued, a writer sees the peer's real pace.
+      SetOption(descriptor.Get(), {IPPROTO_TCP, TCP_NOTSENT_LOWAT, 128 * 1024});
+      const std::string address = AddressText(peer, size);
+      return TSocket(std::move(descriptor), address, address);
+    } catch (const Exception&) {
+      // Short of descriptors, or the client has gone: neither may end the server or make it spin.
+      SleepUnlessStopped(aStop, TSocket::TTime(10));
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace dravik
