@@ -12,7 +12,8 @@ struct ECryptoError : Exception {
   using Exception::Exception;
 };
 
-// The stored form of a data source's password: upper-case hexadecimal Triple-DES. Safe to call from any thread.
+// The stored form of a data source's password: upper-case hexadecimal Triple-DES. Safe to call from any
+// thread.
 class TOstrelTripleDES {
  public:
   // aKey holds 24 bytes.

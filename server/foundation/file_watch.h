@@ -1,10 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <string_view>
 
 #include "platform/directory_watch.h"
 #include "platform/event_bus.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/event_bus.h"
 #include "server/foundation/file_watch.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/event_bus.h"
 #include "server/foundation/log_file.h"
 #include "server/foundation/logger.h"

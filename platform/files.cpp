@@ -1,0 +1,159 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ascii.h"
+#include "platform/cipher.h"
+#include "platform/error.h"
+
+namespace dravik {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(std::string_view aAction, const fs::path& aPath) {
+  const int code = errno;
+  throw EOSError(fmt::format("Cannot {} \"{}\"", aAction, aPath.string()), code);
+}
+
+fs::path FolderOf(const fs::path& aPath) {
+  return aPath.has_parent_path() ? aPath.parent_path() : ".";
+}
+
+// A file beside aPath whose content has reached the disk.
+TOwnedFile WriteDraft(const fs::path& aPath, std::string_view aContent, mode_t aMode) {
+  TOwnedFile draft = CreateUniqueFile(FolderOf(aPath), "." + aPath.filename().string() + ".", ".new");
+  TFile file(draft.Path(), O_WRONLY | O_NOFOLLOW);
+  file.Write(aContent);
+  // A tool run by root must not take a private file away from the service's account. Anyone else may
+  // not give files away, and need not.
+  struct stat owner {};
+  if (geteuid() == 0 && (stat(aPath.c_str(), &owner) == 0 || stat(FolderOf(aPath).c_str(), &owner) == 0) &&
+      fchown(file.Descriptor(), owner.st_uid, owner.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
+    Fail("write", aPath);
+  }
+  if (fchmod(file.Descriptor(), aMode) != 0 || fsync(file.Descriptor()) != 0) Fail("write", aPath);
+  file.Close();
+  return draft;
+}
+
+// Makes a new name last through a power cut, where the file system can.
+void SyncFolderOf(const fs::path& aPath) {
+  const TDescriptor folder(open(FolderOf(aPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) fsync(folder.Get());
+}
+
+}  // namespace
+
+TDescriptor::~TDescriptor() {
+  if (FValue >= 0) close(FValue);
+}
+
+TFile::TFile(fs::path aPath, int aFlags, mode_t aMode)
+    : FPath(std::move(aPath)), FDescriptor(open(FPath.c_str(), aFlags | O_CLOEXEC, aMode)) {
+  if (!FDescriptor) Fail((aFlags & O_CREAT) != 0 ? "create" : "open", FPath);
+}
+
+TFile TFile::OpenForReading(const fs::path& aPath) {
+  return TFile(aPath, O_RDONLY);
+}
+
+std::optional<TFile> TFile::CreateExclusive(const fs::path& aPath) {
+  try {
+    return TFile(aPath, O_RDWR | O_CREAT | O_EXCL);
+  } catch (const EOSError& error) {
+    if (error.Code() == EEXIST) return std::nullopt;
+    throw;
+  }
+}
+
+std::size_t TFile::Read(void* aBuffer, std::size_t aSize) {
+  std::size_t filled = 0;
+  while (filled < aSize) {
+    const ssize_t count = read(Descriptor(), static_cast<char*>(aBuffer) + filled, aSize - filled);
+    if (count == 0) break;
+    if (count > 0) {
+      filled += count;
+    } else if (errno != EINTR) {
+      Fail("read", FPath);
+    }
+  }
+  return filled;
+}
+
+std::string TFile::ReadToEnd() {
+  // The size is not asked for: the files of /proc do not know theirs.
+  std::string content;
+  for (std::size_t step = 4096;; step = content.size()) {
+    const std::size_t filled = content.size();
+    content.resize(filled + step);
+    const std::size_t count = Read(content.data() + filled, step);
+    content.resize(filled + count);
+    if (count < step) return content;
+  }
+}
+
+void TFile::Write(std::string_view aBytes) {
+  while (!aBytes.empty()) {
+    const ssize_t count = write(Descriptor(), aBytes.data(), aBytes.size());
+    if (count >= 0) {
+      aBytes.remove_prefix(count);
+    } else if (errno != EINTR) {
+      Fail("write", FPath);
+    }
+  }
+}
+
+void TFile::Seek(std::uint64_t aOffset) {
+  if (lseek(Descriptor(), static_cast<off_t>(aOffset), SEEK_SET) < 0) Fail("seek in", FPath);
+}
+
+std::uint64_t TFile::Size() const {
+  struct stat status {};
+  if (fstat(Descriptor(), &status) != 0) Fail("measure", FPath);
+  return status.st_size;
+}
+
+void TFile::Close() {
+  if (FDescriptor && close(FDescriptor.Release()) != 0) Fail("write", FPath);
+}
+
+TOwnedFile::~TOwnedFile() {
+  if (!FPath.empty()) DeleteFile(FPath);
+}
+
+std::string ReadFile(const fs::path& aPath) {
+  return TFile::OpenForReading(aPath).ReadToEnd();
+}
+
+void ReplaceFile(const fs::path& aPath, std::string_view aContent, mode_t aMode) {
+  TOwnedFile draft = WriteDraft(aPath, aContent, aMode);
+  if (rename(draft.Path().c_str(), aPath.c_str()) != 0) Fail("replace", aPath);
+  draft.Release();
+  SyncFolderOf(aPath);
+}
+
+bool CreateFileOnce(const fs::path& aPath, std::string_view aContent) {
+  const TOwnedFile draft = WriteDraft(aPath, aContent, kPrivateMode);
+  if (link(draft.Path().c_str(), aPath.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    Fail("create", aPath);
+  }
+  SyncFolderOf(aPath);
+  return true;
+}
+
+bool DeleteFile(const fs::path& aPath) noexcept {
+  return unlink(aPath.c_str()) == 0;
+}
+
+TOwnedFile CreateUniqueFile(const fs::path& aFolder, std::string_view aPrefix, std::string_view aSuffix) {
+  for (;;) {
+    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(RandomBytes(8)), aSuffix);
+    if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
+  }
+}
+
+}  // namespace dravik

@@ -1,0 +1,60 @@
+#include "server/foundation/logger.h"
+
+#include <mutex>
+
+namespace dravik {
+namespace {
+
+// Never destroyed: an application may call the driver library while the process is already ending.
+TGlobalLogger& Global() {
+  static union TKeeper {
+    TKeeper() : FLogger() {}
+    ~TKeeper() {}
+    TGlobalLogger FLogger;
+  } keeper;
+  return keeper.FLogger;
+}
+
+}  // namespace
+
+void TGlobalLogger::Write(TLogLevel aLevel, std::string_view aText) {
+  const std::shared_lock lock(FLock);
+  if (!FLoggers.empty()) FLoggers.back()->Write(aLevel, aText);
+}
+
+bool TGlobalLogger::IsLoggable(TLogLevel aLevel) const {
+  const std::shared_lock lock(FLock);
+  return FLoggers.empty() ? aLevel == llNone : FLoggers.back()->IsLoggable(aLevel);
+}
+
+void TGlobalLogger::Flush() {
+  const std::shared_lock lock(FLock);
+  if (!FLoggers.empty()) FLoggers.back()->Flush();
+}
+
+void TGlobalLogger::SetLevel(TLogLevel aLevel) {
+  const std::shared_lock lock(FLock);
+  if (!FLoggers.empty()) FLoggers.back()->SetLevel(aLevel);
+}
+
+std::filesystem::path TGlobalLogger::Folder() const {
+  const std::shared_lock lock(FLock);
+  return FLoggers.empty() ? std::filesystem::path() : FLoggers.back()->Folder();
+}
+
+ILogger& Logger() {
+  return Global();
+}
+
+TLoggerScope::TLoggerScope(ILogger& aLogger) : FLogger(aLogger) {
+  const std::lock_guard lock(Global().FLock);
+  Global().FLoggers.push_back(&aLogger);
+}
+
+TLoggerScope::~TLoggerScope() {
+  const std::lock_guard lock(Global().FLock);
+  std::erase(Global().FLoggers, &FLogger);
+  Global().FLoggers.shrink_to_fit();  // an unloaded driver library leaves nothing behind
+}
+
+}  // namespace dravik

@@ -1,0 +1,80 @@
+#include "server/foundation/server_config.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/process_use.h"
+#include "platform/program.h"
+
+namespace dravik {
+
+TServerConfig::TServerConfig(const TIniConfig& aConfig, std::filesystem::path aConfigFolder)
+    : FConfig(aConfig), FConfigFolder(std::move(aConfigFolder)) {}
+
+std::string TServerConfig::Port() const {
+  return FConfig.GetString("Port");
+}
+
+int TServerConfig::LogLevel() const {
+  return FConfig.GetInteger("LogLevel", 0);
+}
+
+std::filesystem::path TServerConfig::LogDir() const {
+  return FolderSetting("LogDir");
+}
+
+int TServerConfig::SPUCount() const {
+  return FConfig.GetInteger("SPU", 0);
+}
+
+std::filesystem::path TServerConfig::TempDir() const {
+  // Never relative: a client on this machine opens result files by their names.
+  const std::filesystem::path folder = FolderSetting("Temp");
+  return (folder.empty() ? SystemTempFolder() : folder) / "";
+}
+
+int TServerConfig::DefaultFieldSize() const {
+  return std::max(FConfig.GetInteger("DefaultFieldSize", 35), 0);
+}
+
+int TServerConfig::DefaultMultiValueFieldSize() const {
+  return std::max(FConfig.GetInteger("DefaultMultiValueFieldSize", 0), 0);
+}
+
+int TServerConfig::MaxRAM() const {
+  return std::clamp(FConfig.GetInteger("MaxRAM", 2000), 500, 2000);
+}
+
+int TServerConfig::JobHistory() const {
+  return FConfig.GetInteger("JobHistory", 10);
+}
+
+int TServerConfig::ProcessorCount() const {
+  return FConfig.GetInteger("ProcessorCount", CoreCount());
+}
+
+int TServerConfig::RetryCount() const {
+  return FConfig.GetInteger("RetryCount", 3);
+}
+
+std::filesystem::path TServerConfig::OracleLibPath64() const {
+  return FolderSetting("OracleLibPath64");
+}
+
+TOwnedFile TServerConfig::TempFile() const {
+  using namespace std::chrono;
+  const auto ticks =
+      static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  const std::filesystem::path folder = TempDir();
+  for (;;) {
+    std::filesystem::path path = folder / fmt::format("temp{}_{}.tmp", ticks, ++FTempCounter);
+    if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
+  }
+}
+
+std::filesystem::path TServerConfig::FolderSetting(std::string_view aName) const {
+  const std::string value = ReplaceAll(FConfig.GetString(aName), "\\", "/");
+  return value.empty() ? "" : FConfigFolder / value;
+}
+
+}  // namespace dravik
