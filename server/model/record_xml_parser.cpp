@@ -82,7 +82,7 @@ class TRowScanner {
         std::tie(idBegin, idEnd) = std::pair(FAt + 1, close);
       FAt = close == FEnd ? FEnd : close + 1;
     }
-    return FAt == FEnd ? std::string_view() : Text(idBegin, idEnd);
+    return FAt == FEnd || idBegin == FEnd ? std::string_view() : Text(idBegin, idEnd);
   }
 
   // The next field element, its numbers counted from 1. False at the end, and in an element that is cut off.

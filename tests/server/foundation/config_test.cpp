@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+
+#include "platform/ascii.h"
+#include "server/foundation/foundation.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/child_process.h"
+#include "tests/support/error_of.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+TEST(Config, ReadsLinesAsTheyStandInAnyEncoding) {
+  const TTempFolder folder;
+  TEventBus bus;
+  const std::pair<std::string, const char*> cases[] = {{"port=1\r\nPort=2\r\n", "1"},
+                                                       {"Port =1\nPort\nPort= a=b ", " a=b "},
+                                                       {"\xEF\xBB\xBFPort=é", "é"},
+                                                       {"Port=\xE9", "é"},
+                                                       {"\xFF\xFEP\0o\0r\0t\0=\0\xE9\0"s, "é"},
+                                                       {"\xFE\xFF\0P\0o\0r\0t\0=\0\xE9"s, "é"},
+                                                       {"", ""}};
+  for (const auto& [content, expected] : cases) {
+    EXPECT_EQ(TIniConfig(folder.Write("config.ini", content), bus).GetString("Port"), expected) << content;
+  }
+  EXPECT_EQ(ErrorOf([] { TFoundation("/nowhere"); }),
+            "EFileNotFoundException: Cannot load \"/nowhere/config.ini\" configuration file.");
+}
+
+TEST(Config, AppliesDefaultsBoundsAndFolderRules) {
+  const TDataFolder folder(
+      "MaxRAM=-5\nDefaultFieldSize=many\nDefaultMultiValueFieldSize=-3\nLogDir=a\\b\nOracleLibPath64=/opt/"
+      "x\nTemp=/t");
+  TFoundation foundation(folder.Path());
+  const TServerConfig& config = foundation.ServerConfig();
+  EXPECT_EQ(config.MaxRAM(), 500);
+  EXPECT_EQ(config.DefaultFieldSize(), 35);
+  EXPECT_EQ(config.DefaultMultiValueFieldSize(), 0);
+  EXPECT_EQ(config.LogDir(), folder / "a/b");
+  EXPECT_EQ(config.OracleLibPath64(), "/opt/x");
+  EXPECT_EQ(config.TempDir().string(), "/t/");
+}
+
+TEST(Config, FollowsEveryKindOfSaveAndOutlivesAnUnreadableFile) {
+  const TDataFolder folder("SPU=1");
+  TFoundation foundation(folder.Path());
+  const auto becomes = [&](int count) {
+    return WaitUntil([&] { return foundation.ServerConfig().SPUCount() == count; });
+  };
+  for (int count = 2; count <= 9; ++count) {
+    folder.Write("config.ini", fmt::format("SPU={}", count));
+    ASSERT_TRUE(becomes(count));
+  }
+  ASSERT_EQ(RunCommand({{"sed", "-i", "s/9/10/", folder / "config.ini"}}).FExitCode, 0);
+  EXPECT_TRUE(becomes(10));
+
+  // A link to a folder is unreadable for root too.
+  const TCapturedLog log;
+  fs::create_symlink(folder.TempDir(), folder / "link");
+  fs::rename(folder / "link", folder / "config.ini");
+  EXPECT_TRUE(WaitUntil([&] { return ContainsText(log.Text(), "Cannot reload config.ini"); }));
+  EXPECT_THROW(foundation.Config().OnFileChanged(), EOSError);
+  EXPECT_EQ(foundation.ServerConfig().SPUCount(), 10);
+  ReplaceFile(folder / "config.ini", "SPU=11");
+  EXPECT_TRUE(becomes(11));
+}
+
+TEST(FileWatch, ReloadsOncePerSaveOfItsOwnFileAndSurvivesAThrowingSubscriber) {
+  const TTempFolder folder;
+  TEventBus bus;
+  TFileWatch watch(folder.Path(), bus);
+  std::atomic<int> reloads = 0;
+  std::atomic<bool> lastSeen = false;
+  const auto failing = watch.Subscribe("a.json", [] { throw Exception("broken"); });
+  const auto counting = watch.Subscribe("/elsewhere/A.JSON", [&] { ++reloads; });
+  const auto last = watch.Subscribe("last", [&] { lastSeen = true; });
+
+  folder.Write("a.json", "1");
+  ASSERT_TRUE(WaitUntil([&] { return reloads == 1; }));
+  ASSERT_EQ(RunCommand(
+                {{"sh", "-c", ": >> a.json; echo > other; mv a.json b.json; echo > last"}, {}, folder.Path()})
+                .FExitCode,
+            0);
+  ASSERT_TRUE(WaitUntil([&] { return lastSeen.load(); }));
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST(TempFile, PassesOverNamesThatAreTaken) {
+  const TDataFolder folder;
+  // Two programs count alike and, within a millisecond, ask for the same names.
+  const TFoundation first(folder.Path());
+  const TFoundation second(folder.Path());
+  std::vector<TOwnedFile> files;
+  for (int round = 0; round < 100; ++round) {
+    files.push_back(first.ServerConfig().TempFile());
+    files.push_back(second.ServerConfig().TempFile());
+  }
+  EXPECT_EQ(FileNames(folder.TempDir()).size(), 200U);
+  EXPECT_THAT(files[0].Path().filename().string(), testing::MatchesRegex("temp[0-9]+_1\\.tmp"));
+  EXPECT_EQ(fs::status(files[0].Path()).permissions(), fs::perms(0600));
+  files.clear();
+  EXPECT_TRUE(fs::is_empty(folder.TempDir()));
+}
+
+TEST(SystemMonitor, ReportsOverTheSecondsOfARun) {
+  const TSystemMonitor::TSample samples[] = {{99, 9000}, {90, 8000}, {1, 5000}, {2, 3000}, {3, 2047}};
+  TSystemMonitor monitor(4, [next = samples]() mutable { return *next++; });
+  const auto ago = [](int seconds) { return TSystemMonitor::TClock::now() - std::chrono::seconds(seconds); };
+  EXPECT_EQ(monitor.MaxMBUsed(ago(5)), 0U);
+  for (std::size_t count = 0; count < std::size(samples); ++count) monitor.Refresh();
+  EXPECT_EQ(monitor.Count(), 4U);
+  EXPECT_EQ(monitor.MBUsed(), 1U);
+  EXPECT_EQ(monitor.AvgCPUPercent(ago(0)), 3U);
+  EXPECT_EQ(monitor.AvgCPUPercent(ago(2)), 2U) << "halves go to the even number";
+  EXPECT_EQ(monitor.MaxMBUsed(ago(7200)), 4U);
+  EXPECT_GT(TSystemMonitor().MBUsed(), 0U);
+}
+
+}  // namespace
+}  // namespace dravik::test

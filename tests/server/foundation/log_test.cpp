@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+
+#include "platform/ascii.h"
+#include "server/foundation/foundation.h"
+#include "server/foundation/sys_log.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+struct TCounted {
+  int& FFormatted;
+};
+
+}  // namespace
+}  // namespace dravik::test
+
+template <>
+struct fmt::formatter<dravik::test::TCounted> : fmt::formatter<int> {
+  auto format(const dravik::test::TCounted& aValue, format_context& aContext) const {
+    ++aValue.FFormatted;
+    return aContext.out();
+  }
+};
+
+namespace dravik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+std::string LogIn(const fs::path& aFolder) {
+  Logger().Flush();
+  const fs::path path = aFolder / "foundation_test.log";
+  return fs::exists(path) ? ReadFile(path) : "";
+}
+
+TEST(ServerLogger, WritesWhatTheLevelAllows) {
+  const std::pair<int, std::string> cases[] = {{0, ""},   {-1, ""},   {9, ""},    {1, "1"},
+                                               {2, "12"}, {3, "123"}, {4, "123"}, {5, "1234"}};
+  for (const auto& [setting, expected] : cases) {
+    const TDataFolder folder(fmt::format("LogLevel={}", setting));
+    const TFoundation foundation(folder.Path());
+    for (const TLogLevel level : {llNone, llError, llInfo, llDebug, llTrace, llAll}) {
+      Logger().Log(level, "{}", static_cast<int>(level));
+      Logger().Log(level, "#");
+    }
+    const std::string log = LogIn(folder.LogDir());
+    std::string written;
+    for (const std::string_view line : Split(Trim(log), '\n')) written += line.back();
+    EXPECT_EQ(written, expected) << "LogLevel=" << setting;
+  }
+}
+
+TEST(ServerLogger, SpendsNothingOnAMessageBelowTheLevel) {
+  const TDataFolder folder("LogLevel=2");
+  const TFoundation foundation(folder.Path());
+  int formatted = 0;
+  Logger().Log(llDebug, "{}", TCounted{formatted});
+  EXPECT_EQ(formatted, 0);
+  Logger().Log(llInfo, "{}", TCounted{formatted});
+  EXPECT_EQ(formatted, 1);
+}
+
+TEST(ServerLogger, FollowsTheConfiguration) {
+  const TDataFolder folder("LogLevel=2");
+  const TFoundation foundation(folder.Path());
+  folder.Write("config.ini", "LogLevel=3\nLogDir=new/logs");
+  ASSERT_TRUE(WaitUntil([&] { return Logger().Folder() == folder / "new/logs"; }));
+  Logger().Log(llDebug, "100% {plain}");
+  EXPECT_THAT(LogIn(folder.LogDir()),
+              testing::ContainsRegex("config.ini updated.\n.*Load server configuration.\n"));
+  EXPECT_THAT(LogIn(folder / "new/logs"), testing::EndsWith("100% {plain}\n"));
+}
+
+TEST(LogFile, DeletesOnlyItsOwnOldFilesAndNeverRaises) {
+  const TTempFolder folder;
+  const auto write = [&](const char* name, int age) {
+    fs::last_write_time(folder.Write(name, "text"),
+                        fs::file_time_type::clock::now() - std::chrono::days(age));
+  };
+  for (const char* name : {"p.2020-01-01.log", "p.log", "p.notes.log", "q.2020-01-01.log", "p"})
+    write(name, 8);
+  write("p.2020-01-02.log", 6);
+  TLogFile(folder.Path(), "p").Write(llInfo, "new");
+  EXPECT_THAT(FileNames(folder.Path()),
+              ElementsAre("p", "p.2020-01-02.log", "p.log", "p.notes.log", "q.2020-01-01.log"));
+  EXPECT_THAT(ReadFile(folder / "p.log"), testing::Not(testing::HasSubstr("text")));
+  EXPECT_NO_THROW(TLogFile(folder / "p/below a file", "p").Write(llError, "lost"));
+}
+
+class SysLog : public testing::Test {
+ protected:
+  TDataFolder FFolder;
+  TFoundation FFoundation{FFolder.Path()};
+  TSysLogFile FTrace;
+};
+
+TEST_F(SysLog, KeepsEveryMarkerOfManyThreads) {
+  FTrace.Init("trace");
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+      threads.emplace_back([&, thread] {
+        for (int marker = 0; marker < 25; ++marker) FTrace.Save(fmt::format("{} {}", thread, marker));
+      });
+    }
+  }
+  for (int each = 0; each < 200; ++each)
+    EXPECT_TRUE(FTrace.Contains(fmt::format("{} {}", each / 25, each % 25)));
+  EXPECT_FALSE(FTrace.Contains("1"));
+  FTrace.Clear().Save("a").Save("a").Init("").Save("b");
+  EXPECT_EQ(ReadFile(FFolder.LogDir() / "trace"), "/a//a/");
+}
+
+TEST_F(SysLog, TouchesNothingButTraceFiles) {
+  const std::pair<std::string, std::string> files[] = {
+      {"logs/program", "\177ELF"}, {"logs/a.log", "/bin/\n"}, {"logs/empty", ""}, {"outside", "/a/"}};
+  for (const auto& [name, content] : files) FFolder.Write(name, content);
+  fs::create_symlink(FFolder / "outside", FFolder.LogDir() / "link");
+  fs::create_symlink(FFolder / "made", FFolder.LogDir() / "dangling");
+  for (const char* name :
+       {"program", "a.log", "empty", "link", "dangling", "../outside", "..", "c:x", "a\\b"}) {
+    FTrace.Init(name).Save("marker").Clear().Save("marker");
+  }
+  for (const auto& [name, content] : files) EXPECT_EQ(ReadFile(FFolder / name), content);
+  EXPECT_THAT(FileNames(FFolder.LogDir()), ElementsAre("a.log", "dangling", "empty", "link", "program"));
+  EXPECT_FALSE(fs::exists(FFolder / "made"));
+}
+
+}  // namespace
+}  // namespace dravik::test
