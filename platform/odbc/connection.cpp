@@ -166,4 +166,11 @@ std::vector<std::string> OdbcDrivers() {
   return names;
 }
 
+std::optional<std::string> FindOdbcDriver(std::string_view aPiece) {
+  for (const std::string& name : OdbcDrivers()) {
+    if (ContainsText(name, aPiece)) return name;
+  }
+  return std::nullopt;
+}
+
 }  // namespace dravik

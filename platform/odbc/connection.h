@@ -64,5 +64,7 @@ struct TOdbcDataSource {
 // What the driver manager has registered.
 std::vector<TOdbcDataSource> OdbcDataSources();
 std::vector<std::string> OdbcDrivers();
+// The first of those drivers that has aPiece in its name, in any case.
+std::optional<std::string> FindOdbcDriver(std::string_view aPiece);
 
 }  // namespace dravik

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -71,7 +72,7 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   // The type tag of a user-defined field.
   virtual std::string GetUDFType(std::string_view aUDFName);
 
-  // The operations of a job. Whatever they raise stops the job; a wait in them ends with Job().StopToken().
+  // The operations of a job. Whatever they raise stops the job; a wait in them ends with StopToken().
 
   // On the job's own thread.
   virtual std::unique_ptr<IIdList> SelectIds() = 0;
@@ -95,6 +96,8 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   IJobInfo& Job() const { return *FJob; }
   // 0 before a job; stays when it is over.
   int JobId() const { return FJobId; }
+  // Requested when the job stops. Unlike the job's own it is there for every call, a session's too.
+  std::stop_token StopToken() const { return FStop.get_token(); }
   const TT24Table& JobTable() const { return FJobTable; }
   bool OnlyIdSelected() const { return FOnlyIdSelected; }
 
@@ -127,6 +130,7 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   TDictionaryCache<std::string, TT24FieldsPtr> FCachedTableFields;  // by base name
   TDictionaryCache<std::string, TTableIndexesPtr> FCachedTableIndexes;
 
+  std::stop_source FStop;
   IJobInfo* FJob = nullptr;
   int FJobId = 0;
   TT24Table FJobTable;

@@ -20,6 +20,7 @@ bool IsIdAlone(const TT24Fields& aFields) {
 void TAbstractProvider::Execute(IJobInfo& aJob) {
   FJob = &aJob;
   FJobId = aJob.GetId();
+  const std::stop_callback onStop(aJob.StopToken(), [this] { FStop.request_stop(); });
   std::unique_ptr<TWorkerQueue<TT24RawRecord>> queue;
   try {
     TWorkerPool& pool = FContext.SPUPool();
