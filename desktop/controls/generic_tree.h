@@ -12,6 +12,8 @@
 
 namespace dravik {
 
+struct TDrop;
+
 enum TTreeUpdateType {
   utUndefined,
   utLoadItems,
@@ -41,9 +43,10 @@ class TQXGenericTree final : public TQXSearchTreeView {
   std::function<void(const QVariant& aObj, TGTDataSet& aDataSet)> OnGTBeforeLoad;
   std::function<void(const TGTDataSet& aDataSet)> OnGTAfterLoad;
   // The first call (FWorking set) gets a copy of the node's data, the second the node's own. aNewValue is the
-  // new name, the new parent's id or the value given to OpenItem. utDragCopyItem comes once, on the window's
+  // new name, the new parent's id or the value given to OpenItem; what a call leaves in it goes on to the
+  // next step, so a host can hand over a result or correct a name. utDragCopyItem comes once, on the window's
   // thread, with the FObj of the dragged node, before the copy's utAddItem.
-  std::function<void(TTreeUpdateType aType, TGTNodeData& aNodeData, const QVariant& aNewValue)> OnGTUpdate;
+  std::function<void(TTreeUpdateType aType, TGTNodeData& aNodeData, QVariant& aNewValue)> OnGTUpdate;
   // A first call has raised. Unless aHandled is set, the tree shows the message.
   std::function<void(const std::exception& aError, bool& aHandled)> OnGTException;
 
@@ -92,7 +95,7 @@ class TQXGenericTree final : public TQXSearchTreeView {
   void SetAutoSort(bool aSort) { FAutoSort = aSort; }
 
   // Whether no operation is running.
-  bool IsIdle() const { return FOperations.empty(); }
+  bool IsIdle() const { return FCalls.IsIdle(); }
   // Waits for the first calls that run and drops the second ones. A host whose first call uses the host's own
   // members calls this in its destructor, because Qt destroys the tree after them.
   void AbandonOperations();
@@ -112,14 +115,29 @@ class TQXGenericTree final : public TQXSearchTreeView {
   struct TOperation;
   using TNodePtr = std::shared_ptr<TGTNode>;
 
-  TOperation& Start(TTreeUpdateType aType, TGTNode* aNode, const QVariant& aValue = QString(),
-                    TGTNode* aSourceParent = nullptr);
+  void BuildNodes(const TGTDataSet& aDataSet);
+  void Start(TTreeUpdateType aType, TGTNode* aNode, const QVariant& aValue = QString(),
+             TGTNode* aSourceParent = nullptr);
+  void RunAgain(TOperation& aOperation);
+  void Finish(const TOperation& aOperation);
+  void Fail(const TOperation& aOperation, const std::exception_ptr& aError);
+  void CleanUp(const TOperation& aOperation);
+  void ReportFailure(const std::exception& aError);
+  void ShowWorking(TGTNode& aNode);
+  void RemoveNode(TGTNode* aNode);
+  void FocusChanged();
+  void CancelEdit(TGTNode& aNode);
+  bool AcceptsDrop(const TDrop& aDrop) const;
+  void Drop(const TDrop& aDrop);
+  void DropCopy(const TGTNodeData& aOriginal, TGTNode* aParent, int aRow);
 
   TGTModel* FModel;
   QStringList FIconNames{"GT_FOLDER", "GT_ITEM1", "GT_ITEM2", "GT_HOURGLASS"};
   bool FAllowDrag = true;
   bool FAutoSort = false;
   TNodePtr FEditedNode;
+  std::optional<QString> FEditedText;  // nothing until the editor hands it over, which Esc does not
+  std::weak_ptr<TGTNode> FBeforeEditNode;
   std::vector<std::shared_ptr<TOperation>> FOperations;
   TBackgroundCalls FCalls;
 };

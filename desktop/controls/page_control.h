@@ -105,6 +105,7 @@ class TQXPageControl final : public QTabWidget {
   int FButtonSize = 13;
   TQXWorkImageStyle FWorkImageStyle = wsReplaceStatic;
   bool FShowDisabledButtons = false;
+  bool FHoldOnChange = false;
 };
 
 }  // namespace dravik

@@ -35,6 +35,10 @@ class TGTNode : public std::enable_shared_from_this<TGTNode> {
   // Null when there is no such child.
   TGTNode* Child(int aRow) const;
   int Row() const;
+  // Whether aOther is this node or lies below it.
+  bool Contains(const TGTNode* aOther) const {
+    return aOther && (aOther == this || Contains(aOther->FParent));
+  }
   bool IsFolder() const { return FData.FItemType == kFolderItemType; }
   // Whether it has left the tree. Only those who hold on to a node, as operations do, can see that.
   bool IsReleased() const { return FParent == nullptr; }
@@ -53,7 +57,7 @@ class TGTModel final : public QAbstractItemModel {
   ~TGTModel() override;
 
   // Rows whose parent is not among the loaded rows are left out.
-  void Load(const TGTDataSet& aDataSet);
+  void Load(const TGTDataSet& aDataSet, bool aSorted);
   TGTNode* Insert(TGTNode* aParent, int aRow, TGTNodeData aData);
   // To stand before the child that is at aRow now. False, and nothing moved, for a place below the node
   // itself.
@@ -82,6 +86,7 @@ class TGTModel final : public QAbstractItemModel {
  private:
   TGTNode& OrRoot(TGTNode* aNode) const { return aNode ? *aNode : *FRoot; }
   static void ReleaseChildren(TGTNode& aNode);
+  static void Sort(TGTNode& aParent);
 
   const std::unique_ptr<TGTNode> FRoot = std::make_unique<TGTNode>();
   QList<QIcon> FIcons;

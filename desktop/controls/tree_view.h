@@ -26,6 +26,8 @@ class TQXTreeView : public QTreeView {
  protected:
   void mousePressEvent(QMouseEvent* aEvent) override;
   void focusInEvent(QFocusEvent* aEvent) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& aIndex,
+                                                       const QEvent* aEvent) const override;
 
  private:
   int FNodeHeight = 22;
@@ -45,6 +47,8 @@ class TQXSearchTreeView : public TQXTreeView {
   // Not owned; null for none.
   TQXHeaderBar* HeaderBar() const { return FHeaderBar; }
   void SetHeaderBar(TQXHeaderBar* aHeaderBar);
+
+  void reset() override;
 
  signals:
   void OnSwitchSearchBar();
