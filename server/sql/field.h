@@ -39,8 +39,6 @@ class TField : public TClassWithTags {
   // The item as written, but for its tags: they follow the expression behind "_$_", joined by "_", with a
   // "." as "_$$_". A link has no qualifier here, so that TLinkField can read it.
   const std::string& AsString() const { return FAsString; }
-  // What stands between the brackets behind a user-defined field's name.
-  const std::string& Arguments() const { return FArguments; }
   // An aggregate that is only a part of its item, as in sum(A) / 2. It takes a database to work that out.
   bool IsFormula() const { return FIsFormula; }
   // Whether a tag turns one record into several rows.
@@ -53,7 +51,6 @@ class TField : public TClassWithTags {
   std::string FFieldAlias;
   std::string FConstValue;
   std::string FAsString;
-  std::string FArguments;
   TFieldKind FFieldKind = fkTableField;
   int FIndex = 0;
   bool FIsFormula = false;

@@ -42,6 +42,12 @@ std::string FirstNamePart(std::string_view aName) {
   return std::string(ExtractWordAt(aName, 1, "._"));
 }
 
+std::string TUniqueNames::Claim(const std::string& aName) {
+  std::string name = aName;
+  while (!FLastSuffixes.try_emplace(name).second) name = aName + '_' + std::to_string(++FLastSuffixes[aName]);
+  return name;
+}
+
 std::string TLinkField::SourceField() const {
   return std::string(ExtractWordAt(FLinkField, 1, ">"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ std::string T24TableBaseName(std::string_view aName);
 
 // What stands before the first "." or "_".
 std::string FirstNamePart(std::string_view aName);
+
+// Hands out the names of one list of columns, which are upper-case: NAME, then NAME_1, NAME_2 and so on.
+class TUniqueNames {
+ public:
+  std::string Claim(const std::string& aName);
+
+ private:
+  std::map<std::string, int> FLastSuffixes;  // has every name handed out
+};
 
 // The three names of SOURCE>TABLE>FIELD: the column FIELD of that record of TABLE whose id SOURCE holds.
 class TLinkField {

@@ -71,12 +71,17 @@ struct TTable {
 
 // TOP n, or FETCH FIRST n ROWS ONLY.
 struct TRowLimit {
-  TTokenRange FRange;  // empty when the statement has none
+  TTokenRange FRange;  // empty when the statement has none; for TOP, at the place where it would stand
   int FRows = 0;
 };
 
 // Gives the text that is to stand for an expression.
 using TConvertor = std::function<std::string(const TExpression&)>;
+
+struct TReplacement {
+  TTokenRange FRange;
+  std::string FText;
+};
 
 struct TSelect {
   std::span<const TToken> Tokens(TTokenRange aRange) const;
@@ -84,6 +89,10 @@ struct TSelect {
   std::string Text(TTokenRange aRange) const;
   // The text of aExpression, less tags, with each operand replaced by what aConvertor makes of it.
   std::string ConvertOperands(const TExpression& aExpression, const TConvertor& aConvertor) const;
+  // The text of aRange, less tags, with aPieces (in the order of the text) replaced.
+  std::string Replace(TTokenRange aRange, const std::vector<TReplacement>& aPieces) const;
+  // The outermost expressions of all clauses, in the order of the text.
+  std::vector<const TExpression*> Expressions() const;
 
   TTokens FTokens;
   TRowLimit FTop;

@@ -36,6 +36,10 @@ struct TToken {
 
 using TTokens = std::vector<TToken>;
 
+// Whether a word is one that every database reads as a single name: ASCII letters, digits, "_", "$", "#" and
+// dots, led by a letter or "_".
+bool IsPlainName(std::string_view aWord);
+
 // Comments are dropped. Raises EParserError for an open quote, bracket or comment and for a character that
 // has no meaning in a statement.
 TTokens Tokenize(std::string_view aText);

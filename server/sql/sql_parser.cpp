@@ -1,0 +1,165 @@
+#include "server/sql/sql_parser.h"
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "server/foundation/logger.h"
+#include "server/foundation/string_utils.h"
+#include "server/sql/folding.h"
+
+namespace dravik {
+namespace {
+
+TSelect ParseClientText(std::string_view aText) {
+  TTokens tokens = Tokenize(aText);
+  while (!tokens.empty() && tokens.back().Is(";")) tokens.pop_back();
+  Logger().Log(llDebug, "Parsing query: {}", TextOf(tokens));
+  return ParseSelect(std::move(tokens));
+}
+
+TSelect InnerOf(const TSelect& aWhole) {
+  const auto tokens = aWhole.Tokens({aWhole.FTableRange.FBegin + 1, aWhole.FTableRange.FEnd - 1});
+  TSelect inner = ParseSelect({tokens.begin(), tokens.end()});
+  if (inner.FIsTableDerived) throw EParserError("Only one derived table is supported");
+  return inner;
+}
+
+TSelect OuterOf(const TSelect& aWhole) {
+  const TTokenRange table = aWhole.FTableRange;
+  return ParseSelect(Tokenize(fmt::format("{} {} {}", aWhole.Text({0, table.FBegin}), kInnerRows,
+                                          aWhole.Text({table.FEnd, aWhole.FTokens.size()}))));
+}
+
+// Whether the back end, which sorts records, has the value of that column to sort by.
+bool IsSortable(const TField& aField) {
+  return aField.FieldKind() != fkUDF && aField.FieldKind() != fkLink && !aField.IsExpanded() &&
+         aField.TagByRegex(R"(n?\d+)").empty();
+}
+
+// Finds the selected column that an item of ORDER BY means.
+class TSortKeyResolver {
+ public:
+  TSortKeyResolver(const TSQLParser& aParser, const std::vector<std::string>& aAllColumns)
+      : FParser(aParser), FAllColumns(aAllColumns) {}
+
+  TExpression Resolve(const TExpression& aKey) const {
+    if (aKey.FKind == ekNumber) return AtPosition(aKey);
+    if (aKey.FKind != ekName || IsQualified(aKey)) return aKey;
+    for (const TField& field : FParser.Fields()) {
+      const TSelectItem& item = ItemOf(field);
+      if (!SameText(item.FAlias, aKey.FText)) continue;
+      // "A[EX] as A" sorts by the column A, as "A[EX]" does.
+      const bool isOwnName = item.FExpression.FKind == ekName && SameText(item.FExpression.FText, aKey.FText);
+      return isOwnName ? aKey : ExpressionOf(field, aKey);
+    }
+    return aKey;
+  }
+
+ private:
+  const TSelectItem& ItemOf(const TField& aField) const { return FParser.Select().FItems[aField.Index()]; }
+
+  bool IsQualified(const TExpression& aName) const {
+    const auto tokens = FParser.Select().Tokens(aName.FRange);
+    return std::ranges::any_of(tokens, [&](const TToken& aToken) {
+      return aToken.Is(".") || (aToken.IsName() && aToken.Value() != aName.FText);
+    });
+  }
+
+  TExpression AtPosition(const TExpression& aKey) const {
+    // A position that is not positive becomes one that no list reaches.
+    auto place = static_cast<std::size_t>(TextToIntDef(aKey.FText, 0)) - 1;
+    for (const TField& field : FParser.Fields()) {
+      const bool isStar = ItemOf(field).FExpression.FKind == ekStar;
+      const std::size_t width = isStar ? FAllColumns.size() : 1;
+      if (place >= width) {
+        place -= width;
+      } else if (TExpression column = ExpressionOf(field, aKey); isStar) {
+        return {ekName, aKey.FRange, FAllColumns[place]};
+      } else {
+        return column;
+      }
+    }
+    throw EParserError("ORDER BY position {} is not in the select list", aKey.FText);
+  }
+
+  const TExpression& ExpressionOf(const TField& aField, const TExpression& aKey) const {
+    if (!IsSortable(aField))
+      throw EParserError("ORDER BY {} is supported only in an outer statement", aKey.FText);
+    return ItemOf(aField).FExpression;
+  }
+
+  const TSQLParser& FParser;
+  const std::vector<std::string>& FAllColumns;
+};
+
+}  // namespace
+
+TSQLParser::TSQLParser(std::string_view aStatement, bool aAutoExpand) : FSelect(ParseClientText(aStatement)) {
+  if (FSelect.FIsTableDerived) {
+    const TSelect outer = FoldFetchFirst(OuterOf(FSelect));
+    FSelect = FoldFetchFirst(InnerOf(FSelect));
+    if (!FoldOuter(outer, FSelect, aAutoExpand)) FOuterStatement = TextOf(outer.FTokens);
+    Logger().Log(llDebug, "Inner query: {}", TextOf(FSelect.FTokens));
+    Logger().Log(llDebug, "Outer query: {}", FOuterStatement);
+  } else {
+    FSelect = FoldFetchFirst(std::move(FSelect));
+  }
+  FStatement = TextOf(FSelect.FTokens);
+  FFields = ReadFields(FSelect);
+}
+
+bool TSQLParser::HasAggregates() const {
+  return std::ranges::any_of(FFields, &TField::IsAggregated);
+}
+
+std::string TSQLParser::Where() const {
+  return FSelect.FWhere ? FSelect.Text(FSelect.FWhere->FRange) : std::string();
+}
+
+std::string TSQLParser::OrderBy() const {
+  const std::vector<TOrderItem>& items = FSelect.FOrderBy;
+  return items.empty() ? std::string()
+                       : FSelect.Text({items.front().FRange.FBegin, items.back().FRange.FEnd});
+}
+
+void TSQLParser::RefuseGrouping() const {
+  if (FSelect.FIsDistinct || FSelect.FHasDistinctArgument) throw EParserError("DISTINCT is not supported");
+  if (!FSelect.FGroupBy.empty()) throw EParserError("GROUP BY is not supported");
+  if (FSelect.FHaving) throw EParserError("HAVING is not supported");
+}
+
+std::string TSQLParser::UpdatedStatement(
+    std::string_view aTableName, const std::function<std::string(std::string_view)>& aColumnName) const {
+  const TConvertor convert = [&](const TExpression& aExpression) {
+    if (aExpression.FKind == ekName && aColumnName) return aColumnName(aExpression.FText);
+    return FSelect.ConvertOperands(aExpression, convert);
+  };
+  std::vector<TReplacement> pieces = {{FSelect.FTableRange, std::string(aTableName)}};
+  if (!FSelect.FTop.FRange.IsEmpty()) pieces.push_back({FSelect.FTop.FRange, {}});
+  for (const TExpression* expression : FSelect.Expressions()) {
+    pieces.push_back({expression->FRange, convert(*expression)});
+  }
+  std::ranges::sort(pieces, {}, [](const TReplacement& aPiece) { return aPiece.FRange.FBegin; });
+  return FSelect.Replace({0, FSelect.FTokens.size()}, pieces);
+}
+
+std::vector<TOrderItem> TSQLParser::SortKeys(const std::vector<std::string>& aAllColumns) const {
+  const TSortKeyResolver resolver(*this, aAllColumns);
+  std::vector<TOrderItem> keys;
+  for (const TOrderItem& item : FSelect.FOrderBy) {
+    TExpression key = resolver.Resolve(item.FExpression);
+    // A constant orders nothing, and a database would take a number for a position.
+    if (!key.IsConstant()) keys.push_back({std::move(key), item.FRange, item.FIsAscending});
+  }
+  return keys;
+}
+
+bool HasAggregates(std::string_view aStatement) {
+  return TSQLParser(aStatement).HasAggregates();
+}
+
+std::string TableNameOfSQL(std::string_view aStatement) {
+  return TSQLParser(aStatement).Table().FTableName;
+}
+
+}  // namespace dravik
