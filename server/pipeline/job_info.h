@@ -16,7 +16,7 @@ namespace dravik {
 
 class TSQLParser;
 class TT24Fields;
-class TT24RawRecord;
+struct TT24RawRecord;
 
 // The numbers travel on the wire.
 enum TJobStatus { jsUnknown, jsRunning, jsFinished, jsCanceled, jsClosed };

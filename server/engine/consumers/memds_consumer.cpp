@@ -1,0 +1,33 @@
+#include "server/engine/consumers/memds_consumer.h"
+
+#include "server/engine/consumers/consumer_list.h"
+#include "server/model/t24_fields.h"
+
+namespace dravik {
+
+TMemDSConsumer::TMemDSConsumer(IJobInfo& aJob)
+    : TAbstractConsumer(aJob), FNames(aJob.SelectedFields().Names()) {}
+
+void TMemDSConsumer::ConsumeRecord(const TConsumerRecord& aRecord) {
+  TRecord record;
+  for (std::size_t column = 0; column < FNames.size(); ++column) {
+    record.emplace_back(FNames[column], aRecord.Data().at(column).Value());
+  }
+  const std::lock_guard lock(FLock);
+  FRecords.emplace(std::pair(aRecord.GetIndex1(), aRecord.GetIndex2()), std::move(record));
+}
+
+std::vector<TMemDSConsumer::TRecord> TMemDSConsumer::Records() const {
+  std::vector<TRecord> records;
+  const std::lock_guard lock(FLock);
+  for (const auto& [order, record] : FRecords) records.push_back(record);
+  return records;
+}
+
+void RegisterMemDSConsumer(TConsumerList& aConsumers) {
+  for (const std::string_view name : {"MemDS", "MemDS_realtime"}) {
+    aConsumers.Register(name, [](IJobInfo& job) { return std::make_unique<TMemDSConsumer>(job); });
+  }
+}
+
+}  // namespace dravik

@@ -1,0 +1,138 @@
+#include "server/engine/consumers/odbc_consumer.h"
+
+#include "platform/number_text.h"
+#include "protocol/files/file_pack.h"
+#include "server/engine/consumers/consumer_list.h"
+#include "server/engine/results/outer_query.h"
+#include "server/engine/results/result_file.h"
+#include "server/foundation/server_config.h"
+#include "server/foundation/sys_log.h"
+
+namespace dravik {
+namespace {
+
+// Enough to keep the merge busy while the threads fill their next ones.
+constexpr std::size_t kMaxWaitingBatches = 4;
+
+}  // namespace
+
+TODBCConsumer::TODBCConsumer(IJobInfo& aJob, const TServerConfig& aConfig)
+    : TAbstractConsumer(aJob),
+      FConfig(aConfig),
+      FSelectedFields(aJob.SelectedFields()),
+      FQueue(*this, {.FName = fmt::format("Merge {}", aJob.GetId()), .FSizeLimit = kMaxWaitingBatches}),
+      FOnStop(aJob.StopToken(), [this] { FQueue.Cancel(); }) {}
+
+void TODBCConsumer::Prepare() {
+  CreateDatabase();
+  FFiles.Release();
+  GlobalSysLog().Save(fmt::format("Prepared {} fields", FSelectedFields.Count()));
+  FFiles.NextFile();
+}
+
+void TODBCConsumer::OnJobStart() {
+  CreateDatabase();
+  TAbstractConsumer::OnJobStart();
+}
+
+void TODBCConsumer::CreateDatabase() {
+  const std::string createSQL = CreateTableSQL(FSelectedFields);
+  Logger().Log(llDebug, "Creating Data table: {}", createSQL);
+  TOwnedFile file = FConfig.TempFile();
+  TSqliteDatabase database = OpenResultForWriting(file.Path());
+  database.Execute(createSQL);
+  database.Close();
+  ReplaceResult(file.Release());
+}
+
+void TODBCConsumer::ConsumeRecord(const TConsumerRecord& aRecord) {
+  TBatch& batch = FBatches.Value();
+  if (!batch) batch = std::make_unique<TODBCSaver>(FSelectedFields);
+  batch->Save(aRecord);
+  if (batch->IsFull()) HandOver(batch);
+}
+
+void TODBCConsumer::Flush() {
+  HandOver(FBatches.Value());
+}
+
+void TODBCConsumer::HandOver(TBatch& aBatch) {
+  if (aBatch) FQueue.Enqueue(std::move(aBatch));
+}
+
+void TODBCConsumer::OnProcessFinished() {
+  // The rows of an aggregate come from the provider's thread, which nobody tells to flush. After a stop, that
+  // thread may still be at work.
+  if (!FJob.IsStopped()) FBatches.ForEach([this](TBatch& batch) { HandOver(batch); });
+  FQueue.Finish();
+}
+
+void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {
+  try {
+    aBatch->SaveTo(FResult);
+  } catch (const std::exception& error) {
+    FJob.Events().FireStopEvent(error.what());
+  }
+}
+
+void TODBCConsumer::OnFinish() {
+  try {
+    if (!FJob.IsStopped()) CreateIndex();
+    LogJob(FJob, llInfo, "File size: {} MB", SizeInMB());
+    if (!FJob.IsStopped() && !FJob.GetFilterQuery().empty()) ApplyOuterQuery();
+    if (!FJob.IsStopped() && !FPacker.empty()) PackFiles();
+  } catch (const std::exception& error) {
+    FJob.Events().FireStopEvent(error.what());
+  }
+  if (FJob.IsStopped()) {
+    DeleteUnreleasedFiles();
+  } else {
+    FFiles.Release();
+  }
+  FinishSaving();
+}
+
+void TODBCConsumer::CreateIndex() {
+  TSqliteDatabase database = OpenResultForWriting(FResult);
+  const TInterruptOnStop interrupt(database, FJob.StopToken());
+  CreateResultIndex(database);
+  database.Close();
+}
+
+void TODBCConsumer::ApplyOuterQuery() {
+  try {
+    const TOuterQuery query(FJob.GetFilterQuery(), FSelectedFields, FJob.GetFilterMaxRows());
+    TOwnedFile file = FConfig.TempFile();
+    const std::int64_t rowCount = query.Run(FResult, file.Path(), FJob.StopToken());
+    ReplaceResult(file.Release());
+    LogJob(FJob, llInfo, "Filtered record count: {}, Filtered file size: {} MB", rowCount, SizeInMB());
+  } catch (const std::exception& error) {
+    FJob.Events().FireStopEvent(DescribeError(error));
+  }
+}
+
+void TODBCConsumer::PackFiles() {
+  const std::filesystem::path packed = GetFilePack(FPacker)->Pack(FResult);
+  FFiles.Clear();  // the packer has deleted its source
+  ReplaceResult(packed);
+  GlobalSysLog().Save("File packed");
+}
+
+void TODBCConsumer::ReplaceResult(const std::filesystem::path& aFile) {
+  FFiles.DeleteAll();
+  FFiles.AddFile(aFile);
+  FResult = aFile;
+}
+
+std::string TODBCConsumer::SizeInMB() const {
+  return FormatNumber(static_cast<double>(FFiles.Size()) / (1024 * 1024));
+}
+
+void RegisterODBCConsumers(TConsumerList& aConsumers, const TServerConfig& aConfig) {
+  for (const std::string_view name : {"jdbc", "odbc", "jdbc_realtime", "odbc_realtime"}) {
+    aConsumers.Register(name,
+                        [&aConfig](IJobInfo& job) { return std::make_unique<TODBCConsumer>(job, aConfig); });
+  }
+}
+
+}  // namespace dravik

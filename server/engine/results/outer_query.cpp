@@ -1,0 +1,163 @@
+#include "server/engine/results/outer_query.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ascii.h"
+#include "server/engine/results/result_file.h"
+#include "server/engine/results/value_conversion.h"
+#include "server/sql/syntax.h"
+
+namespace dravik {
+namespace {
+
+std::string QuotedName(std::string_view aName) {
+  return QuotedStr(aName, '"');
+}
+
+void Erase(TTokens& aTokens, TTokenRange aRange) {
+  for (std::size_t place = aRange.FBegin; place < aRange.FEnd; ++place) aTokens[place].FText.clear();
+}
+
+void Replace(TTokens& aTokens, TTokenRange aRange, std::string aText) {
+  Erase(aTokens, aRange);
+  aTokens[aRange.FBegin].FText = std::move(aText);
+}
+
+// SQLite would take "@ID" for a parameter, and so for NULL.
+void QuoteRecordId(TToken& aToken, const TT24Fields& aInnerFields) {
+  const std::size_t at = aToken.FText.find('@');
+  if (aToken.FKind != tkWord || at == std::string::npos) return;
+  const std::string name = aToken.FText.substr(at);
+  const auto fields = aInnerFields.AsList();
+  const auto found = std::ranges::find_if(fields, [&](const TT24Field& field) {
+    return SameText(field.Name(), name) || (SameText(name, "@ID") && field.Name() == "_ID");
+  });
+  // Between backquotes, unlike between double quotes, an unknown name is an error and not a text.
+  aToken.FText.replace(at, name.size(), QuotedStr(found == fields.end() ? name : found->Name(), '`'));
+}
+
+std::string RewriteForSqlite(const TSelect& aSelect, const TT24Fields& aInnerFields, int aMaxRows) {
+  TTokens tokens = aSelect.FTokens;
+  for (TToken& token : tokens) {
+    if (token.FKind == tkInnerRows) token.FText = "Data";
+    if (token.FKind == tkTags) token.FText.clear();
+    QuoteRecordId(token, aInnerFields);
+  }
+  Erase(tokens, aSelect.FTop.FRange);
+
+  // SQLite's own "*" would include the ordering columns, which shifts later columns and defeats DISTINCT.
+  std::vector<std::string> allColumns = aInnerFields.Names();
+  std::ranges::transform(allColumns, allColumns.begin(), QuotedName);
+  for (const TSelectItem& item : aSelect.FItems) {
+    if (item.FExpression.FKind == ekStar) Replace(tokens, item.FExpression.FRange, Join(allColumns, ", "));
+  }
+  std::erase_if(tokens, [](const TToken& token) { return token.FText.empty(); });
+
+  std::string sql = TextOf(tokens);
+  if (aSelect.FOrderBy.empty()) sql += fmt::format(" order by {}", kOrderingColumns);
+  const bool hasTop = !aSelect.FTop.FRange.IsEmpty();
+  if (hasTop || aMaxRows > 0) {
+    const bool isTopSmaller = hasTop && (aMaxRows <= 0 || aSelect.FTop.FRows < aMaxRows);
+    sql += fmt::format(" limit {}", isTopSmaller ? aSelect.FTop.FRows : aMaxRows);
+  }
+  return sql;
+}
+
+int AllowReadingOnly(void* /*aContext*/, int aAction, const char* aFirst, const char* aSecond,
+                     const char* /*aDatabase*/, const char* /*aTrigger*/) {
+  const auto allowIf = [](bool isAllowed) { return isAllowed ? SQLITE_OK : SQLITE_DENY; };
+  switch (aAction) {
+    case SQLITE_SELECT:
+      return SQLITE_OK;
+    case SQLITE_READ:
+      return allowIf(SameText(aFirst, "Data"));
+    case SQLITE_FUNCTION:
+      // These two run code that their arguments point to.
+      return allowIf(!SameText(aSecond, "load_extension") && !SameText(aSecond, "fts3_tokenizer"));
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+double RoundToFourPlaces(double aValue) {
+  // From there on a double has no fourth place, and scaling it would only add an error.
+  constexpr double kLimit = 1e11;
+  return std::abs(aValue) < kLimit ? std::round(aValue * 10'000) / 10'000 : aValue;
+}
+
+// A date of the inner result is in its final form; a text that a tag makes a date is still in T24's.
+void CopyDate(std::string_view aText, bool aWithTime, TSqliteStatement& aInsert, int aParameter) {
+  constexpr std::size_t kDateLength = sizeof "YYYY-MM-DD" - 1;
+  TDateTimeBuffer buffer;
+  if (aText.size() >= kDateLength && aText[4] == '-' && aText[7] == '-') {
+    aInsert.BindText(aParameter, aWithTime ? aText : aText.substr(0, kDateLength));
+  } else if (const auto date = T24TextToDateTime(aText, aWithTime, buffer)) {
+    aInsert.BindText(aParameter, *date);
+  } else {
+    aInsert.BindNull(aParameter);
+  }
+}
+
+void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aField,
+               TSqliteStatement& aInsert) {
+  const int parameter = aColumn + 1;
+  if (aRow.IsNull(aColumn)) return aInsert.BindNull(parameter);
+  switch (aField.SQLiteFieldType()) {
+    case sfUtf8:
+      return aInsert.BindTextInPlace(parameter, aRow.Text(aColumn));
+    case sfInt64:
+      return aInsert.BindInteger(parameter, aRow.Integer(aColumn));
+    case sfCurrency:
+      return aInsert.BindFloat(parameter, RoundToFourPlaces(aRow.Float(aColumn)));
+    case sfDate:
+      return CopyDate(aRow.Text(aColumn), aField.FieldType() == ftDateTime, aInsert, parameter);
+  }
+}
+
+std::int64_t CopyRows(TSqliteStatement& aRows, const TT24Fields& aFields, TSqliteDatabase& aDestination) {
+  const auto count = static_cast<int>(aFields.Count());
+  if (aRows.ColumnCount() != count) {
+    throw Exception("The outer statement gives {} columns instead of {}.", aRows.ColumnCount(), count);
+  }
+  TSqliteStatement insert = aDestination.Prepare(InsertRowSQL(aFields));
+  insert.BindInteger(count + 2, 0);
+  std::int64_t rowCount = 0;
+  while (aRows.Step()) {
+    for (int column = 0; column < count; ++column) {
+      CopyValue(aRows, column, aFields.GetField(static_cast<std::size_t>(column)), insert);
+    }
+    insert.BindInteger(count + 1, ++rowCount);
+    insert.Run();
+  }
+  return rowCount;
+}
+
+}  // namespace
+
+TOuterQuery::TOuterQuery(std::string_view aStatement, const TT24Fields& aInnerFields, int aMaxRows)
+    : FFields(TT24Fields::Build(aStatement, aInnerFields, nullptr)),
+      FSQL(RewriteForSqlite(ParseSelect(Tokenize(aStatement)), aInnerFields, aMaxRows)) {}
+
+std::int64_t TOuterQuery::Run(const std::filesystem::path& aSource, const std::filesystem::path& aDestination,
+                              const std::stop_token& aStop) const {
+  TSqliteDatabase source(aSource, TSqliteMode::smReadOnly);
+  sqlite3_set_authorizer(source.Handle(), AllowReadingOnly, nullptr);
+  const TInterruptOnStop interruptSource(source, aStop);
+  TSqliteStatement rows = source.Prepare(FSQL);
+  if (sqlite3_bind_parameter_count(rows.Handle()) > 0) throw Exception("Parameters are not supported");
+
+  TSqliteDatabase destination = OpenResultForWriting(aDestination);
+  const TInterruptOnStop interruptDestination(destination, aStop);
+  destination.Execute("begin");
+  destination.Execute(CreateTableSQL(FFields));
+  const std::int64_t rowCount = CopyRows(rows, FFields, destination);
+  destination.Execute("commit");
+  CreateResultIndex(destination);
+  destination.Close();
+  return rowCount;
+}
+
+}  // namespace dravik
