@@ -1,0 +1,8 @@
+package dravik.coreclient.net;
+
+import java.io.IOException;
+
+/** Answers a request, or raises. */
+public interface Handler {
+  void answer(Request request, Reply reply) throws IOException;
+}

@@ -1,0 +1,95 @@
+package dravik.coreclient.net;
+
+import dravik.coreclient.base.Log;
+import dravik.coreclient.base.RequestException;
+import dravik.coreclient.record.WireText;
+import java.io.BufferedInputStream;
+import java.io.IOException;
+import java.net.InetSocketAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+
+/** Takes connections and answers the one request of each on a thread of its own. */
+public final class Server {
+  private static final int BACKLOG = 1024;
+  private static final int REQUEST_TIME_MS = 60_000;
+  private static final int ACCEPT_RETRY_MS = 100;
+
+  private final ServerSocket listener = new ServerSocket();
+  private final AllowedPeers peers;
+  private final Handler handler;
+  private final ExecutorService threads = Executors.newCachedThreadPool();
+
+  /** An empty address means all of the host's. */
+  public Server(String address, int port, AllowedPeers peers, Handler handler) throws IOException {
+    this.peers = peers;
+    this.handler = handler;
+    try {
+      listener.bind(
+          address.isEmpty() ? new InetSocketAddress(port) : new InetSocketAddress(address, port), BACKLOG);
+    } catch (IOException error) {
+      throw new IOException("Cannot listen on port " + port + ": " + error.getMessage(), error);
+    }
+  }
+
+  public void run() throws InterruptedException {
+    while (true) {
+      try {
+        admit(listener.accept());
+      } catch (IOException error) {
+        // Out of descriptors, most likely; that passes as requests end.
+        Log.write("Cannot take a connection: %s", error);
+        Thread.sleep(ACCEPT_RETRY_MS);
+      }
+    }
+  }
+
+  /** A stranger gets no thread, and nothing that it sends is read. */
+  private void admit(Socket connection) {
+    String peer = connection.getInetAddress().getHostAddress();
+    if (peers.allows(connection.getInetAddress())) {
+      threads.execute(() -> serve(connection, peer));
+      return;
+    }
+    Log.write("%s: refused", peer);
+    try (Socket socket = connection) {
+      Reply
+          .failure(new RequestException(
+              "%s is not served. Add it to \"allow\" in coreclient.properties on the T24 host.", peer))
+          .send(socket.getOutputStream(), false);
+    } catch (IOException error) {
+      Log.write("%s: %s", peer, error);
+    }
+  }
+
+  private void serve(Socket connection, String peer) {
+    try (Socket socket = connection) {
+      socket.setTcpNoDelay(true);
+      socket.setSoTimeout(REQUEST_TIME_MS);
+      answer(socket, peer);
+    } catch (IOException error) {
+      Log.write("%s: %s", peer, error);
+    }
+  }
+
+  private void answer(Socket socket, String peer) throws IOException {
+    Reply reply = new Reply();
+    boolean compress = false;
+    try {
+      Request request = Request.read(new BufferedInputStream(socket.getInputStream()), peer);
+      if (request == null) {
+        return;
+      }
+      Log.write("%s: %s %s", peer, WireText.toUnicode(request.text("Command")),
+          WireText.toUnicode(request.text("Table")));
+      compress = request.number("Compress") != 0;
+      handler.answer(request, reply);
+    } catch (IOException | RuntimeException | VirtualMachineError error) {
+      Log.write("%s: %s", peer, error);
+      reply = Reply.failure(error);
+    }
+    reply.send(socket.getOutputStream(), compress);
+  }
+}
