@@ -13,6 +13,10 @@ bool SameChar(char aLeft, char aRight) {
 
 }  // namespace
 
+bool IsAscii(std::string_view aText) {
+  return std::ranges::all_of(aText, [](unsigned char aByte) { return aByte < 0x80; });
+}
+
 std::string UpperCase(std::string_view aText) {
   std::string result(aText);
   for (char& each : result) each = UpperCase(each);

@@ -22,6 +22,8 @@ constexpr bool IsLetter(char aChar) {
   return UpperCase(aChar) != LowerCase(aChar);
 }
 
+bool IsAscii(std::string_view aText);
+
 std::string UpperCase(std::string_view aText);
 std::string LowerCase(std::string_view aText);
 

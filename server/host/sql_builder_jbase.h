@@ -20,7 +20,8 @@ namespace dravik {
 //   A between 1 and 2  (A >= 1 AND A <= 2)
 // Arithmetic, CASE and function calls pass through, for the component to refuse.
 //
-// The other pieces separate their items by "_$$_" and the parts of an item by "_$_".
+// The other pieces separate their items by "_$$_" and the parts of an item by "_$_". A local
+// field as an argument or as the source of a link is its field number, "." and its value number: 12.3
 class TSQLBuilderJbase {
  public:
   // Raises EParserError, also for what a host cannot do: DISTINCT, GROUP BY, HAVING, an aggregate inside a
@@ -43,8 +44,10 @@ class TSQLBuilderJbase {
 
  private:
   std::string Convert(const TExpression& aExpression) const;
+  std::string ConvertName(const TExpression& aName) const;
   std::string ConvertPredicate(const TExpression& aPredicate) const;
   std::string ConvertTokens(const TExpression& aExpression) const;
+  std::string ConvertArgument(const TExpression& aArgument) const;
 
   const TSQLParser FSQLParser;
   IInfoProvider& FInfoProvider;

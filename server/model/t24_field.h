@@ -58,8 +58,8 @@ class TT24Field {
 
   // Takes a selected field's alias and tags, and the type of its aggregate.
   TT24Field& UpdateFromParser(const TField& aField);
-  // Applies one of the tags C.n, F, I, D and D.format; false, and no change, when there is none.
-  bool ApplyTypeTag(const TClassWithTags& aTags);
+  // Applies one of the tags C.n, F, I, D and D.format, if there is one.
+  void ApplyTypeTag(const TClassWithTags& aTags);
 
   TFieldType FieldType() const { return FFieldType; }
   // "VARCHAR", "INTEGER", "FLOAT", "DATE" or "DATETIME".
@@ -81,7 +81,8 @@ class TT24Field {
   std::string ToString() const;
 
  private:
-  void ApplyValueTags(const TField& aField);
+  void ApplyAggregate(const TField& aField);
+  void ApplyTags(TClassWithTags aTags);
 
   std::string FName;
   std::string FSize = "35";

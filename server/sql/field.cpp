@@ -133,6 +133,10 @@ bool TField::IsExpanded() const {
   return std::ranges::any_of(kExpansionTags, [&](std::string_view aTag) { return HasTag(aTag); });
 }
 
+bool TField::PicksValue() const {
+  return !TagByRegex(kNumberTag).empty();
+}
+
 TFieldList ReadFields(const TSelect& aSelect) {
   TFieldReader reader(aSelect);
   TFieldList fields;

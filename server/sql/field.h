@@ -23,6 +23,9 @@ constexpr bool IsDerivedKind(TFieldKind aKind) {
   return aKind == fkUDF || aKind == fkLink || aKind == fkEval;
 }
 
+// The pattern of the tags that pick a value: "2", or "n1" for -1.
+inline constexpr std::string_view kNumberTag = R"(n?\d+)";
+
 // One item of a select list, with the tags written on it: "EX", "n1" for -1, "C.50" and so on.
 class TField : public TClassWithTags {
  public:
@@ -43,6 +46,8 @@ class TField : public TClassWithTags {
   bool IsFormula() const { return FIsFormula; }
   // Whether a tag turns one record into several rows.
   bool IsExpanded() const;
+  // Whether a tag picks a value by its number.
+  bool PicksValue() const;
 
  private:
   friend class TFieldReader;

@@ -30,10 +30,20 @@ TSelect OuterOf(const TSelect& aWhole) {
                                           aWhole.Text({table.FEnd, aWhole.FTokens.size()}))));
 }
 
+// An outer statement sees rows, not records.
+void RefuseRecordFields(const TSelect& aOuter) {
+  for (const TField& field : ReadFields(aOuter)) {
+    if (IsDerivedKind(field.FieldKind()) || field.IsExpanded() || field.PicksValue()) {
+      throw EParserError("{} is not supported in an outer statement",
+                         aOuter.Text(aOuter.FItems[field.Index()].FRange));
+    }
+  }
+}
+
 // Whether the back end, which sorts records, has the value of that column to sort by.
 bool IsSortable(const TField& aField) {
   return aField.FieldKind() != fkUDF && aField.FieldKind() != fkLink && !aField.IsExpanded() &&
-         aField.TagByRegex(R"(n?\d+)").empty();
+         !aField.PicksValue();
 }
 
 // Finds the selected column that an item of ORDER BY means.
@@ -97,6 +107,7 @@ class TSortKeyResolver {
 TSQLParser::TSQLParser(std::string_view aStatement, bool aAutoExpand) : FSelect(ParseClientText(aStatement)) {
   if (FSelect.FIsTableDerived) {
     const TSelect outer = FoldFetchFirst(OuterOf(FSelect));
+    RefuseRecordFields(outer);
     FSelect = FoldFetchFirst(InnerOf(FSelect));
     if (!FoldOuter(outer, FSelect, aAutoExpand)) FOuterStatement = TextOf(outer.FTokens);
     Logger().Log(llDebug, "Inner query: {}", TextOf(FSelect.FTokens));

@@ -31,6 +31,10 @@ class TSQLParser {
   const TTable& Table() const { return FSelect.FTable; }
   // Never empty.
   const TFieldList& Fields() const { return FFields; }
+  // One of them as the client wrote it, for messages.
+  std::string FieldText(const TField& aField) const {
+    return FSelect.Text(FSelect.FItems[aField.Index()].FRange);
+  }
   bool HasAggregates() const;
   // The clauses as written, without their key words; empty when absent.
   std::string Where() const;

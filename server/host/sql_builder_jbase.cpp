@@ -1,0 +1,231 @@
+#include "server/host/sql_builder_jbase.h"
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "server/foundation/string_utils.h"
+#include "server/sql/naming.h"
+
+namespace dravik {
+namespace {
+
+constexpr std::string_view kItemSeparator = "_$$_";
+constexpr std::string_view kPartSeparator = "_$_";
+
+// The separators cannot be escaped, and one inside a piece would shift every piece behind it.
+std::string JoinPieces(const std::vector<std::string>& aPieces, std::string_view aSeparator) {
+  for (const std::string& piece : aPieces) {
+    if ((piece + std::string(aSeparator)).find(aSeparator) != piece.size()) {
+      throw EParserError("\"{}\" cannot be passed to the host", piece);
+    }
+  }
+  return Join(aPieces, aSeparator);
+}
+
+// A local field is one value of its field: "12.3".
+std::string FieldNumberOf(const TT24Field& aColumn) {
+  const std::string number = std::to_string(aColumn.Index());
+  return aColumn.IsLocalField() ? number + '.' + std::to_string(aColumn.LocalFieldIdx() + 1) : number;
+}
+
+// EVAL'expression', its names in T24 form and its quoted texts untouched.
+std::string ConvertEval(std::string_view aBasic) {
+  std::string converted;
+  while (!aBasic.empty()) {
+    const char first = aBasic[0];
+    const auto isNameChar = [](char aChar) { return IsLetter(aChar) || IsDigit(aChar) || aChar == '_'; };
+    std::size_t length =
+        static_cast<std::size_t>(std::ranges::find_if_not(aBasic, isNameChar) - aBasic.begin());
+    if (length > 0) {
+      converted += SQLToT24FieldName(aBasic.substr(0, length));
+    } else {
+      length = first == '\'' || first == '"' ? aBasic.find(first, 1) + 1 : 1;
+      converted += aBasic.substr(0, length);
+    }
+    aBasic.remove_prefix(length);
+  }
+  return "EVAL" + QuotedStr(converted);
+}
+
+std::string ArgumentText(std::span<const TToken> aTokens) {
+  return aTokens.size() == 1 ? aTokens[0].Value() : TextOf(aTokens);
+}
+
+}  // namespace
+
+TSQLBuilderJbase::TSQLBuilderJbase(std::string_view aSQL, IInfoProvider& aInfoProvider)
+    : FSQLParser(aSQL),
+      FInfoProvider(aInfoProvider),
+      FFields(aInfoProvider.GetTableFields(aInfoProvider.ExpandTableName(FSQLParser.Table().FTableName))) {
+  FSQLParser.RefuseGrouping();
+  for (const TField& field : FSQLParser.Fields()) {
+    if (field.IsFormula() || (field.IsAggregated() && field.PicksValue())) {
+      throw EParserError("{} is not supported on jBASE", FSQLParser.FieldText(field));
+    }
+  }
+}
+
+std::string TSQLBuilderJbase::GetWhere() const {
+  const std::optional<TExpression>& where = FSQLParser.Select().FWhere;
+  return where ? Convert(*where) : std::string();
+}
+
+std::string TSQLBuilderJbase::GetOrderBy() const {
+  // The one row of an aggregate has no order.
+  if (FSQLParser.HasAggregates()) return {};
+  std::vector<std::string> clauses;
+  for (const TOrderItem& key : FSQLParser.SortKeys(FFields->Names())) {
+    if (key.FExpression.FKind != ekName && key.FExpression.FKind != ekEval) {
+      throw EParserError("ORDER BY {} is supported only in an outer statement",
+                         FSQLParser.Select().Text(key.FRange));
+    }
+    clauses.push_back((key.FIsAscending ? "BY " : "BY-DSND ") + Convert(key.FExpression));
+  }
+  return Join(clauses, " ");
+}
+
+std::string TSQLBuilderJbase::GetUDFInfo() const {
+  std::vector<std::string> items;
+  for (const TField& field : FSQLParser.Fields()) {
+    if (field.FieldKind() != fkUDF) continue;
+    std::vector<std::string> parts = {field.FieldName()};
+    for (const TExpression& argument : FSQLParser.Select().FItems[field.Index()].FExpression.FOperands) {
+      parts.push_back(ConvertArgument(argument));
+    }
+    items.push_back(JoinPieces(parts, kPartSeparator));
+  }
+  return JoinPieces(items, kItemSeparator);
+}
+
+std::string TSQLBuilderJbase::GetSPInfo() const {
+  const std::string& table = FSQLParser.Table().FTableName;
+  const std::size_t open = table.find('(');
+  if (open == std::string::npos || !table.ends_with(')')) return {};
+
+  const TTokens tokens = Tokenize(std::string_view(table).substr(open + 1, table.size() - open - 2));
+  std::vector<std::string> parts;
+  for (auto begin = tokens.begin(); begin != tokens.end();) {
+    const auto end = std::find_if(begin, tokens.end(), [](const TToken& aToken) { return aToken.Is(","); });
+    parts.push_back(ArgumentText({begin, end}));
+    begin = end == tokens.end() ? end : end + 1;
+  }
+  return JoinPieces(parts, kPartSeparator);
+}
+
+std::string TSQLBuilderJbase::GetLinkFieldsInfo() const {
+  std::vector<std::string> items;
+  for (const TField& field : FSQLParser.Fields()) {
+    if (field.FieldKind() != fkLink) continue;
+    const std::string sourceName = TLinkField(field.AsString()).SourceField();
+    const TT24Field* source = FFields->FindByName(sourceName);
+    if (!source) throw EFieldNotFound("Field \"{}\" not found.", sourceName);
+    const TLinkTarget target = FindLinkTarget(field, FInfoProvider);
+    // Of a local field there the host sends all of LOCAL.REF, and the column picks its value.
+    items.push_back(Join(
+        {FieldNumberOf(*source), SQLToT24Name(target.FTableName), std::to_string(target.FColumn.Index())},
+        kPartSeparator));
+  }
+  return Join(items, kItemSeparator);
+}
+
+std::string TSQLBuilderJbase::GetEvalFieldsInfo() const {
+  std::vector<std::string> expressions;
+  for (const TField& field : FSQLParser.Fields()) {
+    if (field.FieldKind() == fkEval) expressions.push_back(field.FieldName());
+  }
+  return JoinPieces(expressions, kItemSeparator);
+}
+
+std::string TSQLBuilderJbase::Convert(const TExpression& aExpression) const {
+  switch (aExpression.FKind) {
+    case ekName:
+      return ConvertName(aExpression);
+    case ekLiteral:
+      return QuotedStr(aExpression.FText);
+    case ekNumber:
+      return aExpression.FText;
+    case ekEval:
+      return ConvertEval(aExpression.FText);
+    case ekLike:
+    case ekIn:
+    case ekBetween:
+    case ekIsNull:
+      return ConvertPredicate(aExpression);
+    default:
+      return ConvertTokens(aExpression);
+  }
+}
+
+std::string TSQLBuilderJbase::ConvertName(const TExpression& aName) const {
+  // The host's dictionary has names that are no columns, such as computed ones. What was quoted must be a
+  // column, though: without its quotes it could be read as anything.
+  const auto tokens = FSQLParser.Select().Tokens(aName.FRange);
+  if (std::ranges::count(tokens, tkQuotedName, &TToken::FKind) > 0 &&
+      !FFields->FindByName(aName.FText, true)) {
+    throw EFieldNotFound("Field \"{}\" not found.", aName.FText);
+  }
+  return SQLToT24FieldName(aName.FText);
+}
+
+std::string TSQLBuilderJbase::ConvertPredicate(const TExpression& aPredicate) const {
+  const TSelect& select = FSQLParser.Select();
+  const std::vector<TExpression>& operands = aPredicate.FOperands;
+  const std::string subject = Convert(operands[0]);
+  bool isNegated = aPredicate.FIsNegated;
+  std::string text = subject;
+
+  if (aPredicate.FKind == ekIsNull) {
+    text += " = ''";
+  } else if (aPredicate.FKind == ekBetween) {
+    text = fmt::format("{0} >= {1} AND {0} <= {2}", subject, Convert(operands[1]), Convert(operands[2]));
+    if (!isNegated) text = '(' + text + ')';
+  } else if (aPredicate.FKind == ekIn) {
+    text += " =" + Convert(operands[1]);
+    for (const TExpression& value : std::span(operands).subspan(2)) {
+      text.append(1 + select.FTokens[value.FRange.FBegin].FBlanks, ' ') += Convert(value);
+    }
+  } else {
+    if (operands.size() > 2) throw EParserError("ESCAPE is not supported");
+    // UNLIKE is not the opposite of LIKE: of several values, one can be like the pattern and one unlike.
+    const bool isUnlike = select.FTokens[operands[1].FRange.FBegin - 1].Is("unlike");
+    isNegated ^= isUnlike;
+    const std::string pattern = Convert(operands[1]);
+    text += isUnlike ? " UNLIKE " : " LIKE ";
+    text += operands[1].FKind == ekLiteral ? ReplaceAll(pattern, "%", "...") : pattern;
+  }
+  return isNegated ? "NOT (" + text + ')' : text;
+}
+
+// The expression as written, its operands converted and its own words upper-cased.
+std::string TSQLBuilderJbase::ConvertTokens(const TExpression& aExpression) const {
+  const TSelect& select = FSQLParser.Select();
+  std::vector<TReplacement> pieces;
+  auto operand = aExpression.FOperands.begin();
+  for (std::size_t at = aExpression.FRange.FBegin; at < aExpression.FRange.FEnd;
+       at = pieces.back().FRange.FEnd) {
+    if (operand != aExpression.FOperands.end() && operand->FRange.FBegin == at) {
+      pieces.push_back({operand->FRange, Convert(*operand)});
+      ++operand;
+    } else {
+      const TToken& token = select.FTokens[at];
+      pieces.push_back({{at, at + 1}, token.Is("!=") ? "<>" : UpperCase(token.FText)});
+    }
+  }
+  return select.Replace(aExpression.FRange, pieces);
+}
+
+std::string TSQLBuilderJbase::ConvertArgument(const TExpression& aArgument) const {
+  if (aArgument.FKind == ekName) {
+    if (const TT24Field* column = FFields->FindByName(aArgument.FText)) return '#' + FieldNumberOf(*column);
+  } else if (!aArgument.IsConstant()) {
+    throw EParserError("Argument {} is neither a column nor a constant",
+                       FSQLParser.Select().Text(aArgument.FRange));
+  }
+  // The host would put a field's content in its place.
+  if (aArgument.FText.starts_with('#') && IsNumberText(aArgument.FText.substr(1))) {
+    throw EParserError("\"{}\" cannot be passed to the host", aArgument.FText);
+  }
+  return aArgument.FText;
+}
+
+}  // namespace dravik

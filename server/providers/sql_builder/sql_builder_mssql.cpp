@@ -1,0 +1,73 @@
+#include "server/providers/sql_builder/sql_builder_mssql.h"
+
+#include "platform/ascii.h"
+
+namespace dravik {
+namespace {
+
+constexpr int kIntegerTextLength = 20;
+constexpr int kMaxVarcharLength = 8000;
+constexpr int kMaxNVarcharLength = 4000;
+
+int TextLength(const TT24Field& aField) {
+  if (aField.FieldType() == ftInteger) return kIntegerTextLength;
+  const bool isDate = aField.FieldType() == ftDate || aField.FieldType() == ftDateTime;
+  return isDate ? static_cast<int>(aField.Size().size()) : aField.ColumnSize();
+}
+
+}  // namespace
+
+std::string_view TSQLBuilderMSSQL::IdAndSize() const {
+  return "t.RECID, datalength(t.XMLRECORD)";
+}
+
+std::string TSQLBuilderMSSQL::FieldT24toDB(const TT24Field& aField, TReading aReading) const {
+  const std::string place = aField.IsLocalField() ? '[' + LocalPlace(aField) + ']' : "";
+  return fmt::format("XMLRECORD.value('(/row/c{}{})[1]', '{}')", aField.Index(), place,
+                     SqlType(aField, aReading));
+}
+
+std::string TSQLBuilderMSSQL::SqlType(const TT24Field& aField, TReading aReading) const {
+  if (aReading == rdFloat || (aReading == rdTyped && aField.FieldType() == ftFloat)) return "float";
+  // Account numbers have 16 digits.
+  if (aReading == rdTyped && aField.FieldType() == ftInteger) return "bigint";
+  // In a varchar every letter outside the database's code page is "?", so that different names are equal.
+  const bool isWide = NeedsUnicode() && aField.FieldType() == ftVarchar;
+  const int length = TextLength(aField);
+  const bool isSized = length >= 1 && length <= (isWide ? kMaxNVarcharLength : kMaxVarcharLength);
+  return fmt::format("{}({})", isWide ? "nvarchar" : "varchar", isSized ? std::to_string(length) : "max");
+}
+
+std::string TSQLBuilderMSSQL::Exists(std::string_view aXPath) const {
+  return fmt::format("XMLRECORD.exist({}) = 1", aXPath);
+}
+
+std::string TSQLBuilderMSSQL::EmptyEqualIndexed(const TTableIndex& aIndex) const {
+  return fmt::format("({0} = '' or {0} is null)", aIndex.FExpression);
+}
+
+std::string TSQLBuilderMSSQL::EmptyNotEqualIndexed(const TTableIndex& aIndex) const {
+  return fmt::format("{} <> ''", aIndex.FExpression);
+}
+
+std::string TSQLBuilderMSSQL::EmptyEqualNotIndexed(std::string_view aValue) const {
+  return fmt::format("(datalength({0}) = 0 or {0} is null)", aValue);
+}
+
+std::string TSQLBuilderMSSQL::EmptyNotEqualNotIndexed(std::string_view aValue) const {
+  return fmt::format("datalength({}) > 0", aValue);
+}
+
+bool TSQLBuilderMSSQL::IsFieldValid(std::string_view aName) const {
+  return !FindIndex(aName, itAny);
+}
+
+std::string TSQLBuilderMSSQL::Literal(std::string_view aText) const {
+  return (IsAscii(aText) ? "" : "N") + QuotedStr(aText);
+}
+
+std::string TSQLBuilderMSSQL::TopClause(int aRows) const {
+  return fmt::format("top {} ", aRows);
+}
+
+}  // namespace dravik
