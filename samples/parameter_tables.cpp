@@ -21,6 +21,12 @@ TRecord CompanyRecord(const TCompany& aCompany) {
   return MakeRecord(std::string(aCompany.FCode), fields);
 }
 
+TTable EmptyTable(std::string_view aApplication) {
+  return {fmt::format("F.{}", aApplication), Application(aApplication), {}};
+}
+
+}  // namespace
+
 TRecord StandardSelection(const TApplication& aApplication) {
   // The local columns are described like the others, this many fields further on.
   constexpr std::size_t kLocalHalf = 14;
@@ -42,12 +48,6 @@ TRecord StandardSelection(const TApplication& aApplication) {
   for (const std::vector<std::string>& field : values) fields.push_back(JoinValues(field));
   return MakeRecord(aApplication.FName, fields);
 }
-
-TTable EmptyTable(std::string_view aApplication) {
-  return {fmt::format("F.{}", aApplication), Application(aApplication), {}};
-}
-
-}  // namespace
 
 std::vector<TTable> ParameterTables() {
   TTable system = EmptyTable("SPF");

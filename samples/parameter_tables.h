@@ -20,6 +20,9 @@ constexpr std::array<TCompany, 2> kCompanies{{
     {"EU0010001", "EU1", "Harbour Bank Europe", "Liège"},
 }};
 
+// The record of F.STANDARD.SELECTION that describes its columns.
+TRecord StandardSelection(const TApplication& aApplication);
+
 // F.SPF, F.COMPANY, F.FILE.CONTROL, F.PGM.FILE and F.STANDARD.SELECTION.
 std::vector<TTable> ParameterTables();
 
