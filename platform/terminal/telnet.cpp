@@ -8,11 +8,10 @@
 namespace dravik {
 namespace {
 
-constexpr telnet_telopt_t kOptions[] = {{TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
-                                        {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-                                        {TELNET_TELOPT_TTYPE, TELNET_WILL, TELNET_DONT},
-                                        {TELNET_TELOPT_NAWS, TELNET_WILL, TELNET_DONT},
-                                        {-1, 0, 0}};
+constexpr telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DONT}, {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},      {TELNET_TELOPT_TTYPE, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_NAWS, TELNET_WILL, TELNET_DONT},   {-1, 0, 0}};
 
 class TTelnet final : public ITerminal {
  public:
@@ -21,6 +20,9 @@ class TTelnet final : public ITerminal {
         FSocket(TSocket::Connect(aAddress.FHost, aAddress.FPort, FTimeout)),
         FProtocol(telnet_init(kOptions, OnEvent, 0, this), telnet_free) {
     if (!FProtocol) throw std::bad_alloc();
+    // Otherwise the host strips the eighth bit of what is typed, a password's included.
+    telnet_negotiate(FProtocol.get(), TELNET_WILL, TELNET_TELOPT_BINARY);
+    Flush();
   }
 
   std::optional<std::string> Read(std::chrono::milliseconds aLimit, const std::stop_token& aStop) override {

@@ -1,6 +1,7 @@
 #include "tests/support/login/login_host.h"
 
-#include <grp.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ascii.h"
@@ -24,6 +25,14 @@ unsigned GroupId() {
   return geteuid() == 0 ? kNobody : getegid();
 }
 
+// The group that a new terminal gets. sshd must find it under the name "tty", since it cannot change it.
+unsigned TerminalGroupId() {
+  const TDescriptor terminal(posix_openpt(O_RDWR | O_NOCTTY));
+  struct stat status {};
+  if (!terminal || stat(ptsname(terminal.Get()), &status) != 0) throw EOSError("Cannot open a terminal");
+  return status.st_gid == getegid() ? GroupId() : status.st_gid;
+}
+
 std::string Run(std::vector<std::string> aArguments) {
   const TRunResult result = RunCommand({std::move(aArguments)});
   if (result.FExitCode != 0) throw Exception(result.FOutput);
@@ -45,11 +54,12 @@ TLoginHost::TLoginHost(TLoginKind aKind) : FKind(aKind), FPort(FreePort()) {
   const std::string hash = Run({"openssl", "passwd", "-6", std::string(kPassword)});
   FFolder.Write("passwd", fmt::format("{}:x:{}:{}::{}:{}/jshell\n", kUser, UserId(), GroupId(), home, home));
   FFolder.Write("shadow", fmt::format("{}:{}:19000:0:99999:7:::\n", kUser, hash));
-  FFolder.Write("group", fmt::format("{}:x:{}:\ntty:x:{}:\n", kUser, GroupId(), getgrnam("tty")->gr_gid));
-  FFolder.Write("sshd_config", fmt::format("ListenAddress 127.0.0.1:{0}\nHostKey {1}/host_key\nPidFile none\n"
-                                           "AuthorizedKeysFile {1}/authorized_keys\nStrictModes no\nUsePAM no\n"
-                                           "PrintMotd no\nPrintLastLog no\nMaxStartups 100\n",
-                                           FPort, home));
+  FFolder.Write("group", fmt::format("{}:x:{}:\ntty:x:{}:\n", kUser, GroupId(), TerminalGroupId()));
+  FFolder.Write("sshd_config",
+                fmt::format("ListenAddress 127.0.0.1:{0}\nHostKey {1}/host_key\nPidFile none\n"
+                            "AuthorizedKeysFile {1}/authorized_keys\nStrictModes no\nUsePAM no\n"
+                            "PrintMotd no\nPrintLastLog no\nMaxStartups 100\n",
+                            FPort, home));
   Start();
 }
 

@@ -77,7 +77,8 @@ TEST_P(Login, AnswersPromptsThatComeInPiecesAndLogsNoPassword) {
   const TCapturedLog log;
   EXPECT_EQ(Hello(), "one\r\ntwo");
   FComm.Execute(FParams, {"echo", std::string(TLoginHost::kPassword)}, false);
-  EXPECT_THAT(log.Text(), testing::AllOf(HasSubstr("START GLOBUS"), HasSubstr("********"), Not(HasSubstr("s3cret"))));
+  EXPECT_THAT(log.Text(),
+              testing::AllOf(HasSubstr("START GLOBUS"), HasSubstr("********"), Not(HasSubstr("s3cret"))));
 }
 
 TEST_P(Login, SaysWhyItFailed) {
@@ -96,8 +97,8 @@ TEST_P(Login, SaysWhyItFailed) {
 }
 
 TEST_P(Login, TypesHostileTextAsText) {
-  const std::vector<std::string> lines = {"it's'; touch made; '", "a & b | c > d", "", "$(touch made) `id`", "-n",
-                                          R"(back\nslash\c)"};
+  const std::vector<std::string> lines = {
+      "it's'; touch made; '", "a & b | c > d", "", "$(touch made) `id`", "-n", R"(back\nslash\c)"};
   const std::string name = "a b'; touch made; '";
   FComm.New(FParams)->SaveTextFile(name, lines);
   EXPECT_THAT(FileNames(FHost.Account()), ElementsAre(name));
@@ -117,9 +118,10 @@ TEST_P(Login, UploadsByteForByteWhereTheCountsTurnOver) {
 TEST_P(Login, KeepsTheOldFileWhenAnUploadBreaksOff) {
   ReplaceFile(FHost.Account() / "f", "old");
   FHost.AddQuirk("hang-up");
-  EXPECT_EQ(ErrorOf([&] { InstallBinary(FComm, FParams, kUnpacker, "f", std::string(1'000'000, 'x')); }),
-            "EInstallFailure: Failed to install CORECLIENT.INSTALL module. Please copy \"f\" file to \"127.0.0.1\" "
-            "host manualy.");
+  EXPECT_EQ(
+      ErrorOf([&] { InstallBinary(FComm, FParams, kUnpacker, "f", std::string(1'000'000, 'x')); }),
+      "EInstallFailure: Failed to install CORECLIENT.INSTALL module. Please copy \"f\" file to \"127.0.0.1\" "
+      "host manualy.");
   EXPECT_EQ(ReadFile(FHost.Account() / "f"), "old");
 }
 
@@ -168,7 +170,8 @@ TEST_F(TelnetLogin, KeepsARunningCommandAliveWithEmptyLines) {
   FParams.Set("jshell_key", "~ -->,running");
   const auto shell = FComm.New(FParams);
   shell->ExecuteCommand("echo run''ning; cat > heard");
-  const std::jthread keeper([&](const std::stop_token& stop) { shell->KeepAlive(std::chrono::milliseconds(10), stop); });
+  const std::jthread keeper(
+      [&](const std::stop_token& stop) { shell->KeepAlive(std::chrono::milliseconds(10), stop); });
   const fs::path heard = FHost.Account() / "heard";
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(heard) && ReadFile(heard).starts_with("\n\n"); }));
 }
@@ -206,7 +209,8 @@ TEST_F(SSHLogin, TakesKeysInEveryForm) {
         "puttygen -q -t {} --random-device /dev/urandom --new-passphrase phrase {} -o key.PPK && "
         "puttygen -L --old-passphrase phrase key.PPK",
         each.FType, each.FForm);
-    const TRunResult made = RunCommand({{"sh", "-c", script}, {{"PUTTYRANDOMSEED", FData / "seed"}}, FData.Path()});
+    const TRunResult made =
+        RunCommand({{"sh", "-c", script}, {{"PUTTYRANDOMSEED", FData / "seed"}}, FData.Path()});
     ASSERT_EQ(made.FExitCode, 0) << made.FOutput;
     FHost.Authorize(made.FOutput);
     const bool isPutty = each.FForm.starts_with("--ppk");
