@@ -12,6 +12,7 @@ pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(ODBCINST REQUIRED IMPORTED_TARGET odbcinst)
+set(DRAVIK_ODBC_DRIVER_DIR ${ODBCINST_LIBDIR}/odbc CACHE PATH "Where the driver manager's drivers lie")
 
 if(DRAVIK_DESKTOP)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)

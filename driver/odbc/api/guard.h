@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <exception>
+#include <string_view>
+
+#include "driver/odbc/handles/abstract_odbc.h"
+
+// No exception may reach the application, which is C as far as we know. Entry points never call each other by
+// their exported names: the driver manager exports the same ones, and would get the call.
+namespace dravik::driver {
+
+struct TGuardPolicy {
+  std::string_view FState;  // for an exception that brings none
+  bool FClears;             // whether the handle's earlier records go first
+};
+
+constexpr TGuardPolicy kPlainPolicy{"HY000", false};
+constexpr TGuardPolicy kClearingPolicy{"HY000", true};
+constexpr TGuardPolicy kConnectPolicy{"28000", false};
+constexpr TGuardPolicy kExecutePolicy{"42000", true};
+constexpr TGuardPolicy kFetchPolicy = kExecutePolicy;
+constexpr TGuardPolicy kCataloguePolicy{"", true};
+constexpr TGuardPolicy kFreeStmtPolicy{"", false};
+
+// Turns the exception that is being handled into a record.
+void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState) noexcept;
+
+// For the calls that have no place for a record, or must not touch the records.
+template <typename TWork>
+SQLRETURN Unrecorded(TWork&& aWork) {
+  try {
+    return aWork();
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the application is cancelling this thread; the C library aborts when that is swallowed
+  } catch (...) {
+    return SQL_ERROR;
+  }
+}
+
+// Runs aWork on the object behind aHandle, which stays alive for that long. Work that returns nothing
+// succeeds.
+template <typename THandle, typename TWork>
+SQLRETURN Guarded(SQLHANDLE aHandle, const TGuardPolicy& aPolicy, TWork&& aWork) {
+  if (!aHandle) return SQL_INVALID_HANDLE;
+  const auto handle = static_cast<TAbstractOdbc*>(aHandle)->Reference<THandle>();
+  try {
+    aPolicy.FClears ? handle->Diagnostics().ClearErrors() : handle->Diagnostics().ClearWarnings();
+    if constexpr (std::is_void_v<decltype(aWork(*handle))>) {
+      aWork(*handle);
+      return SQL_SUCCESS;
+    } else {
+      return aWork(*handle);
+    }
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    RecordCurrentException(handle->Diagnostics(), aPolicy.FState);
+    return SQL_ERROR;
+  }
+}
+
+// Answers "HYC00".
+SQLRETURN Refuse(SQLHANDLE aHandle);
+
+// Frees a handle of any kind.
+SQLRETURN FreeHandle(SQLHANDLE aHandle);
+
+}  // namespace dravik::driver

@@ -1,0 +1,144 @@
+#include "driver/odbc/handles/connection.h"
+
+#include "driver/odbc/dsn/dsn_settings.h"
+#include "driver/odbc/handles/driver_info.h"
+#include "driver/odbc/sqlite/wide_calls.h"
+#include "protocol/connection_text.h"
+#include "server/foundation/logger.h"
+#include "server/foundation/sys_log.h"
+
+namespace dravik::driver {
+
+TConnectionImpl::TConnectionImpl(std::shared_ptr<TEnvironment> aEnvironment)
+    : FEnvironment(std::move(aEnvironment)), FSQLite(FEnvironment->SQLite()) {}
+
+TConnectionImpl::~TConnectionImpl() {
+  DisconnectQuietly();
+}
+
+void TConnectionImpl::Connect(const std::string& aConnectionString) {
+  if (FSession.FServer) throw ERefused("08002");
+  auto server = GetServer(GetNamedValue(aConnectionString, "Type"));
+  GlobalSysLog().Init(GetNamedValue(aConnectionString, "SysLog"));
+
+  // The server takes the first item of a name, so the application's own win over the data source's.
+  const TDSNSettings dsn = TDSNSettings::Load(GetNamedValue(aConnectionString, "DSN"));
+  FServerInfo =
+      server->Connect(dsn.FHost, fmt::format("{};alias={};company={};autoexpand={}", aConnectionString,
+                                             dsn.GetAliasName(), dsn.GetCompanyName(), dsn.FAutoExpand));
+  FSession = {std::move(server), FServerInfo.FSessionId};
+  Logger().SetLevel(dsn.GetLogLevel());
+  try {
+    FSQLite.Connect(kInMemoryDatabase);
+  } catch (...) {
+    DisconnectQuietly();
+    throw;
+  }
+}
+
+SQLRETURN TConnectionImpl::Disconnect() {
+  FreeStatements();
+  const SQLRETURN result = FSQLite.Disconnect();
+  Logger().Flush();
+  if (const TServerSession session = std::exchange(FSession, {}); session.FServer) {
+    session.FServer->Disconnect(session.FId);
+  }
+  return result;
+}
+
+void TConnectionImpl::DisconnectQuietly() noexcept {
+  try {
+    if (FSession.FServer) Disconnect();
+  } catch (const std::exception& error) {
+    Logger().Log(llError, DescribeError(error));
+  }
+}
+
+const TServerSession& TConnectionImpl::GetSession() const {
+  if (!FSession.FServer) throw ERefused("08003");
+  return FSession;
+}
+
+void TConnectionImpl::AddStatement(const std::shared_ptr<TAbstractOdbc>& aStatement) {
+  const std::lock_guard lock(FLock);
+  std::erase_if(FStatements, [](const auto& statement) { return statement.expired(); });
+  FStatements.push_back(aStatement);
+}
+
+void TConnectionImpl::FreeStatements() {
+  std::unique_lock lock(FLock);
+  const auto statements = std::exchange(FStatements, {});
+  lock.unlock();
+  for (const auto& entry : statements) {
+    if (const auto statement = entry.lock()) statement->Free();
+  }
+}
+
+SQLRETURN TConnectionImpl::SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength) {
+  switch (aAttribute) {
+    case SQL_ATTR_QUERY_TIMEOUT:
+    case SQL_ATTR_QUIET_MODE:
+    case SQL_ATTR_CONNECTION_TIMEOUT:
+      throw ERefused(kNotImplemented);
+    case SQL_ATTR_MAX_ROWS:
+    case SQL_ATTR_AUTOCOMMIT:
+      return SQL_SUCCESS;
+    default:
+      break;
+  }
+  const SQLHDBC handle = GetSQLiteHandle().Get();
+  if (!IsTextConnectAttribute(aAttribute))
+    return SqliteOdbc().SQLSetConnectAttr(handle, aAttribute, aValue, aLength);
+  const std::string text = FromOdbcText(static_cast<SQLWCHAR*>(aValue),
+                                        aLength < 0 ? aLength : aLength / SQLINTEGER{sizeof(SQLWCHAR)});
+  return SqliteOdbc().SQLSetConnectAttr(handle, aAttribute, Narrow(text), SQL_NTS);
+}
+
+SQLRETURN TConnectionImpl::SQLGetConnectAttrW(SQLINTEGER aAttribute, const TTextBuffer& aValue,
+                                              SQLINTEGER* aLength) {
+  if (aAttribute == SQL_ATTR_CURRENT_CATALOG) throw ERefused(kNotImplemented);
+  if (aAttribute == SQL_ATTR_AUTOCOMMIT || aAttribute == SQL_ATTR_TXN_ISOLATION) {
+    StoreAs<SQLUINTEGER>(aValue.FData, aAttribute == SQL_ATTR_AUTOCOMMIT ? SQL_AUTOCOMMIT_ON : 0);
+    return SQL_SUCCESS;
+  }
+  const SQLHDBC handle = GetSQLiteHandle().Get();
+  if (!IsTextConnectAttribute(aAttribute)) {
+    return SqliteOdbc().SQLGetConnectAttr(handle, aAttribute, TNumberBuffer(aValue.FData).Get(),
+                                          static_cast<SQLINTEGER>(aValue.FCapacity), aLength);
+  }
+  const auto call = [&](SQLCHAR* text, SQLSMALLINT size) {
+    return SqliteOdbc().SQLGetConnectAttr(handle, aAttribute, text, size, nullptr);
+  };
+  return ForwardText(call, aValue, aLength, Diagnostics());
+}
+
+SQLRETURN TConnectionImpl::SQLGetConnectOptionW(SQLUSMALLINT aOption, SQLPOINTER aValue) {
+  const auto call = [&](SQLPOINTER value, SQLSMALLINT /*size*/) {
+    return SqliteOdbc().SQLGetConnectOption(GetSQLiteHandle().Get(), aOption, value);
+  };
+  if (!IsTextConnectAttribute(aOption)) return call(TNumberBuffer(aValue).Get(), 0);
+  SQLINTEGER length = 0;
+  return ForwardText(call, TTextBuffer::InBytes(aValue, SQL_MAX_OPTION_STRING_LENGTH), &length,
+                     Diagnostics());
+}
+
+SQLRETURN TConnectionImpl::SQLGetFunctions(SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported) {
+  if (!aSupported) throw ERefused("HY009");
+  return SqliteOdbc().SQLGetFunctions(GetSQLiteHandle().Get(), aFunction, aSupported);
+}
+
+SQLRETURN TConnectionImpl::SQLGetInfoW(SQLUSMALLINT aInfoType, const TTextBuffer& aValue,
+                                       SQLSMALLINT* aLength) {
+  if (AnswerDriverInfo(aInfoType, FServerInfo, aValue, aLength)) return SQL_SUCCESS;
+  const SQLHDBC handle = GetSQLiteHandle().Get();
+  if (!IsTextInfo(aInfoType)) {
+    return SqliteOdbc().SQLGetInfo(handle, aInfoType, TNumberBuffer(aValue.FData).Get(),
+                                   static_cast<SQLSMALLINT>(aValue.FCapacity), aLength);
+  }
+  const auto call = [&](SQLCHAR* text, SQLSMALLINT size) {
+    return SqliteOdbc().SQLGetInfo(handle, aInfoType, text, size, nullptr);
+  };
+  return ForwardText(call, aValue, aLength, Diagnostics());
+}
+
+}  // namespace dravik::driver

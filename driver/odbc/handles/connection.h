@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "driver/odbc/handles/abstract_odbc.h"
+#include "driver/odbc/handles/environment.h"
+#include "driver/odbc/link/server.h"
+
+namespace dravik::driver {
+
+// A connection handle: a session on the server, for the data source that the connection string names. Its
+// statements may be used from different threads.
+class TConnectionImpl final : public TAbstractOdbc {
+ public:
+  explicit TConnectionImpl(std::shared_ptr<TEnvironment> aEnvironment);
+  ~TConnectionImpl() override;
+
+  // A failure leaves the connection closed.
+  void Connect(const std::string& aConnectionString);
+  // Frees the statements that are left. The connection is closed even when the server cannot be told.
+  SQLRETURN Disconnect();
+
+  TEnvironment& GetEnvironment() const { return *FEnvironment; }
+  // Refuses while the connection is closed.
+  const TServerSession& GetSession() const;
+  // Remembers a statement for Disconnect.
+  void AddStatement(const std::shared_ptr<TAbstractOdbc>& aStatement);
+
+  SQLRETURN SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength);
+  SQLRETURN SQLGetConnectAttrW(SQLINTEGER aAttribute, const TTextBuffer& aValue, SQLINTEGER* aLength);
+  SQLRETURN SQLGetConnectOptionW(SQLUSMALLINT aOption, SQLPOINTER aValue);
+  SQLRETURN SQLGetFunctions(SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported);
+  SQLRETURN SQLGetInfoW(SQLUSMALLINT aInfoType, const TTextBuffer& aValue, SQLSMALLINT* aLength);
+
+ private:
+  const TSqliteHandle& GetSQLiteHandle() const override { return FSQLite.Handle(); }
+  void FreeStatements();
+  void DisconnectQuietly() noexcept;
+
+  const std::shared_ptr<TEnvironment> FEnvironment;
+  TSqliteConnection FSQLite;  // answers what we do not; the rows are read on the statements' own
+  TServerSession FSession;
+  TConnectAnswer FServerInfo;
+
+  std::mutex FLock;  // guards FStatements
+  std::vector<std::weak_ptr<TAbstractOdbc>> FStatements;
+};
+
+}  // namespace dravik::driver

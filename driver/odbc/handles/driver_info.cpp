@@ -1,0 +1,85 @@
+#include "driver/odbc/handles/driver_info.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "driver/odbc/base/library_path.h"
+#include "platform/program.h"
+
+namespace dravik::driver {
+namespace {
+
+template <typename TValue>
+struct TInfo {
+  SQLUSMALLINT FType;
+  TValue FValue;
+};
+
+constexpr TInfo<SQLUSMALLINT> kShortInfo[] = {
+    {SQL_CURSOR_COMMIT_BEHAVIOR, SQL_CB_CLOSE},
+    {SQL_CURSOR_ROLLBACK_BEHAVIOR, SQL_CB_CLOSE},
+    {SQL_IDENTIFIER_CASE, SQL_IC_UPPER},
+    {SQL_TXN_CAPABLE, SQL_TC_NONE},
+};
+
+constexpr TInfo<SQLUINTEGER> kLongInfo[] = {
+    {SQL_DEFAULT_TXN_ISOLATION, 0},
+    {SQL_SCROLL_CONCURRENCY, SQL_SCCO_READ_ONLY},
+    {SQL_SCROLL_OPTIONS, SQL_SO_FORWARD_ONLY},
+    {SQL_TXN_ISOLATION_OPTION, 0},
+    {SQL_BOOKMARK_PERSISTENCE, 0},
+    {SQL_LOCK_TYPES, 0},
+    {SQL_POS_OPERATIONS, 0},
+    {SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND},
+    {SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT},
+    {SQL_KEYSET_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE},
+    {SQL_STATIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE},
+    {SQL_STATIC_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY},
+};
+
+template <typename TValue>
+bool AnswerNumber(std::span<const TInfo<TValue>> aTable, SQLUSMALLINT aInfoType, SQLPOINTER aValue,
+                  SQLSMALLINT* aLength) {
+  const auto found = std::ranges::find(aTable, aInfoType, &TInfo<TValue>::FType);
+  if (found == aTable.end()) return false;
+  StoreAs<TValue>(aValue, found->FValue);
+  Store(aLength, sizeof(TValue));
+  return true;
+}
+
+std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo) {
+  switch (aInfoType) {
+    case SQL_DRIVER_NAME:
+      return LibraryPath().filename();
+    case SQL_DRIVER_VER: {
+      const TVersion version = ProductVersion();
+      return fmt::format("{}.{}.{}.0", version.FMajor, version.FMinor, version.FPatch);
+    }
+    case SQL_DATABASE_NAME:
+    case SQL_DBMS_NAME:
+      return aServerInfo.FProductName;
+    case SQL_DBMS_VER:
+      return aServerInfo.FProductVer;
+    case SQL_CATALOG_NAME_SEPARATOR:
+      return "";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool AnswerDriverInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo, const TTextBuffer& aValue,
+                      SQLSMALLINT* aLength) {
+  if (const auto text = TextInfo(aInfoType, aServerInfo)) {
+    Store(aLength, CopyToOdbcBuffer(*text, aValue).FLength);
+    return true;
+  }
+  return AnswerNumber<SQLUSMALLINT>(kShortInfo, aInfoType, aValue.FData, aLength) ||
+         AnswerNumber<SQLUINTEGER>(kLongInfo, aInfoType, aValue.FData, aLength);
+}
+
+}  // namespace dravik::driver

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/odbc/handles/abstract_odbc.h"
+#include "driver/odbc/handles/connection.h"
+#include "driver/odbc/result/remote_job.h"
+#include "driver/odbc/result/result_set.h"
+#include "driver/odbc/result/row_fetcher.h"
+
+namespace dravik::driver {
+
+// The arguments of a catalogue function that name a table.
+struct TObjectName {
+  struct TPart {
+    const SQLWCHAR* FText;
+    SQLSMALLINT FLength;
+  };
+  TObjectName(TPart aCatalog, TPart aSchema, TPart aTable);
+
+  // As the server knows tables: the parts joined by ".", in upper case, without the escapes of a pattern.
+  std::string JoinObjectName() const;
+
+  std::string FCatalog;
+  std::string FSchema;
+  std::string FTable;
+};
+
+// The output arguments of SQLDescribeColW.
+struct TDescribeBuffers {
+  TTextBuffer FName;
+  SQLSMALLINT* FNameLength;
+  SQLSMALLINT* FDataType;
+  SQLULEN* FColumnSize;
+  SQLSMALLINT* FDecimalDigits;
+  SQLSMALLINT* FNullable;
+};
+
+// The output arguments of SQLColAttributeW and SQLColAttributesW.
+struct TAttributeBuffers {
+  TTextBuffer FText;
+  SQLSMALLINT* FTextLength;
+  SQLLEN* FNumber;
+};
+
+// A statement handle: runs its text as a job on the server and reads the files that the job delivers. For one
+// thread at a time, except Cancel.
+class TStmtImpl final : public TAbstractOdbc {
+ public:
+  explicit TStmtImpl(std::shared_ptr<TConnectionImpl> aConnection);
+
+  TRowFetcher& Rows() { return FRows; }
+  SQLHSTMT SQLiteStatement() const { return GetSQLiteHandle().Get(); }
+
+  // Running (statement.cpp).
+  void SetStatement(std::string aText);
+  // Returns once the first file is there. The same text, run again with the same row limit, reads the same
+  // file again.
+  SQLRETURN Execute();
+  SQLRETURN Prepare();
+  void Cancel() { FJob.Cancel(); }
+  SQLRETURN Close();
+  SQLLEN GetRecordCount() const { return FJob.GetRecordCount(); }
+
+  // The catalogue (statement_catalogue.cpp).
+  SQLRETURN GetTables(const TObjectName& aName, std::string aTableTypes);
+  SQLRETURN GetColumns(const TObjectName& aName);
+  SQLRETURN GetStatistics(const TObjectName& aName, SQLUSMALLINT aUnique);
+  SQLRETURN SQLGetTypeInfoW(SQLSMALLINT aDataType);
+  SQLRETURN SQLTablePrivilegesW(const TObjectName& aName);
+
+  // Columns and attributes (statement_attributes.cpp).
+  SQLSMALLINT ColumnCount() const { return static_cast<SQLSMALLINT>(FResult.Columns().size()); }
+  void BindCol(SQLUSMALLINT aColumn, TTarget aTarget);
+  SQLRETURN SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffers& aBuffers);
+  SQLRETURN SQLColAttributeW(SQLUSMALLINT aColumn, SQLUSMALLINT aField, const TAttributeBuffers& aBuffers);
+  SQLRETURN SQLColAttributesW(SQLUSMALLINT aColumn, SQLUSMALLINT aField, const TAttributeBuffers& aBuffers);
+  SQLRETURN SQLSetStmtAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength);
+  SQLRETURN SQLGetStmtAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aSize, SQLINTEGER* aLength);
+  SQLRETURN SQLGetCursorNameW(const TTextBuffer& aName, SQLSMALLINT* aLength);
+  SQLRETURN SQLSetCursorNameW(const std::string& aName);
+
+ private:
+  struct TExecuteRec {
+    bool operator==(const TExecuteRec&) const = default;
+
+    std::string FSQL;
+    SQLULEN FMaxRows;
+  };
+  using TColAttributeFunction = decltype(TSqliteOdbc::SQLColAttribute);
+
+  const TSqliteHandle& GetSQLiteHandle() const override { return FResult.Statement(); }
+
+  SQLRETURN RunStatement();
+  bool CanReuseResult() const;
+  SQLRETURN OpenNextFile();
+  void RestartRows();
+  void CloseResult();
+  void CloseResultAndDescription();
+  bool IsDescriptionOfResult() const;
+
+  SQLRETURN ColumnAttribute(TColAttributeFunction aFunction, SQLUSMALLINT aColumn, SQLUSMALLINT aField,
+                            const TAttributeBuffers& aBuffers);
+  SQLRETURN ForwardLasting(const std::function<SQLRETURN(SQLHSTMT)>& aCall);
+  void SetMaxRows(SQLULEN aMaxRows);
+
+  const std::shared_ptr<TConnectionImpl> FConnection;
+  const TServerSession FSession;
+  TRemoteJob FJob;
+  TResultSet FResult;
+  TRowFetcher FRows;
+
+  std::string FStatement;
+  SQLULEN FMaxRows = 0;
+  std::optional<TExecuteRec> FExecInfo;     // of the execution whose result this is
+  std::vector<TFieldDesc> FPreparedFields;  // of FStatement, when it was prepared
+};
+
+}  // namespace dravik::driver

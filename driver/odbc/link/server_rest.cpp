@@ -1,0 +1,120 @@
+#include "driver/odbc/link/server_rest.h"
+
+#include <fcntl.h>
+
+#include "platform/files.h"
+#include "platform/program.h"
+#include "protocol/files/file_pack.h"
+#include "server/foundation/string_utils.h"
+
+namespace dravik::driver {
+namespace {
+
+constexpr std::string_view kPacker = "synlz";
+
+TOwnedFile CreateDownloadFile() {
+  const std::filesystem::path folder = SystemTempFolder();
+  try {
+    return CreateUniqueFile(folder, "tmp", ".tmp");
+  } catch (const EOSError&) {
+    throw EFileCreateFailed(
+        "Failed to create a temp file in \"{}\" path. Check that users have full access to it.",
+        folder.string());
+  }
+}
+
+bool IsReadableDatabase(const std::filesystem::path& aPath) {
+  constexpr std::string_view kHeader = "SQLite format 3";
+  std::error_code error;
+  if (!is_regular_file(symlink_status(aPath, error))) return false;
+  try {
+    std::string header(kHeader.size(), '\0');
+    TFile::OpenForReading(aPath).Read(header.data(), header.size());
+    return header == kHeader;
+  } catch (const EOSError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+TConnectAnswer TServerREST::Connect(const std::string& aAddress, const std::string& aConnectionText) {
+  const TRestSettings settings{.FHost = std::string(ExtractWordAt(aAddress, 1, ":")),
+                               .FPort = std::string(ExtractWordAt(aAddress, 2, ":"))};
+  if (settings.FHost.empty() || settings.FPort.empty()) {
+    throw Exception("The server address \"{}\" is not of the form host:port.", aAddress);
+  }
+  FAppServer.reset();
+  FClient = std::make_unique<TRestClient>(settings);
+  FAppServer = DefineOdbcApi(*FClient);
+  return FAppServer->Connect(
+      fmt::format("{};ver={};client=odbc;pack={}", aConnectionText, kClientProtocolVersion, kPacker));
+}
+
+void TServerREST::Disconnect(std::int32_t aSessionId) {
+  if (FAppServer) FAppServer->Disconnect(aSessionId);
+}
+
+std::vector<TAliasEntry> TServerREST::GetAliasList(std::int32_t aSessionId) {
+  return FAppServer->GetAliasList(aSessionId);
+}
+
+std::vector<TCompanyEntry> TServerREST::GetCompanyList(std::int32_t aSessionId) {
+  return FAppServer->GetCompanyList(aSessionId);
+}
+
+std::filesystem::path TServerREST::GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+                                                const std::string& aTableTypes) {
+  const TFileAnswer answer = FAppServer->GetTableList(aSessionId, aTableName, aTableTypes);
+  return FileOnClient(answer.FFileName, answer.FIsLocal);
+}
+
+std::filesystem::path TServerREST::GetTableFields(std::int32_t aSessionId, const std::string& aTableName) {
+  const TFileAnswer answer = FAppServer->GetTableFields(aSessionId, aTableName);
+  return FileOnClient(answer.FFileName, answer.FIsLocal);
+}
+
+TExecuteAnswer TServerREST::Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
+  return FAppServer->Execute(aSessionId, aSQL, aMaxRows);
+}
+
+void TServerREST::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
+  FAppServer->FinishJob(aSessionId, aJobId);
+}
+
+TPrepareResult TServerREST::Prepare(std::int32_t aSessionId, const std::string& aSQL) {
+  TPrepareAnswer answer = FAppServer->Prepare(aSessionId, aSQL);
+  return {FileOnClient(answer.FFileName, answer.FIsLocal), std::move(answer.FFields)};
+}
+
+void TServerREST::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
+  FAppServer->CancelJob(aSessionId, aJobId);
+}
+
+TJobStatusAnswer TServerREST::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
+  TJobStatusAnswer answer = FAppServer->GetJobStatus(aSessionId, aJobId);
+  if (!answer.FFileName.empty()) answer.FIsLocal = MayOpenInPlace(answer.FFileName, answer.FIsLocal);
+  return answer;
+}
+
+std::filesystem::path TServerREST::GetFile(const std::string& aFileName, const std::stop_token& aStop) {
+  TOwnedFile download = CreateDownloadFile();
+  TFile target(download.Path(), O_WRONLY);
+  FClient->GetFile(aFileName, target, aStop);
+  target.Close();
+
+  const auto packer = GetFilePack(kPacker);
+  return packer->IsPacked(download.Path()) ? packer->Unpack(download.Path()) : download.Release();
+}
+
+// Whoever takes a file in place also deletes it, so a server's word alone must not point us at one. Even on
+// loopback the server may be another user's, or at the far end of a tunnel.
+bool TServerREST::MayOpenInPlace(const std::string& aFileName, bool aIsLocal) const {
+  return aIsLocal && FClient->IsLoopback() && IsReadableDatabase(aFileName);
+}
+
+std::filesystem::path TServerREST::FileOnClient(const std::string& aFileName, bool aIsLocal) {
+  return MayOpenInPlace(aFileName, aIsLocal) ? std::filesystem::path(aFileName) : GetFile(aFileName, {});
+}
+
+}  // namespace dravik::driver

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "driver/odbc/link/server.h"
+#include "platform/error.h"
+#include "protocol/http/rest_client.h"
+
+namespace dravik::driver {
+
+struct EFileCreateFailed : Exception {
+  using Exception::Exception;
+};
+
+// The link to a real server, over HTTP.
+class TServerREST final : public IServer {
+ public:
+  TConnectAnswer Connect(const std::string& aAddress, const std::string& aConnectionText) override;
+  void Disconnect(std::int32_t aSessionId) override;
+  std::vector<TAliasEntry> GetAliasList(std::int32_t aSessionId) override;
+  std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) override;
+  std::filesystem::path GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+                                     const std::string& aTableTypes) override;
+  std::filesystem::path GetTableFields(std::int32_t aSessionId, const std::string& aTableName) override;
+  TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override;
+  void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) override;
+  TPrepareResult Prepare(std::int32_t aSessionId, const std::string& aSQL) override;
+  void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) override;
+  TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) override;
+  std::filesystem::path GetFile(const std::string& aFileName, const std::stop_token& aStop) override;
+
+ private:
+  bool MayOpenInPlace(const std::string& aFileName, bool aIsLocal) const;
+  std::filesystem::path FileOnClient(const std::string& aFileName, bool aIsLocal);
+
+  std::unique_ptr<TRestClient> FClient;
+  std::unique_ptr<IOdbcApi> FAppServer;
+};
+
+}  // namespace dravik::driver

@@ -1,0 +1,188 @@
+#include "driver/odbc/result/value_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "driver/odbc/base/odbc_buffer.h"
+#include "platform/unicode.h"
+
+namespace dravik::driver {
+namespace {
+
+bool ComesInPieces(SQLSMALLINT aCType) {
+  return aCType == SQL_C_CHAR || aCType == SQL_C_WCHAR || aCType == SQL_C_BINARY;
+}
+
+// 0 for a C type that is no date or time.
+SQLLEN DateTimeSize(SQLSMALLINT aCType) {
+  switch (aCType) {
+    case SQL_C_TYPE_DATE:
+    case SQL_C_DATE:
+      return sizeof(SQL_DATE_STRUCT);
+    case SQL_C_TYPE_TIME:
+    case SQL_C_TIME:
+      return sizeof(SQL_TIME_STRUCT);
+    case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_TIMESTAMP:
+      return sizeof(SQL_TIMESTAMP_STRUCT);
+    default:
+      return 0;
+  }
+}
+
+SQLLEN TerminatorSize(SQLSMALLINT aCType) {
+  if (aCType == SQL_C_WCHAR) return sizeof(SQLWCHAR);
+  return aCType == SQL_C_CHAR ? 1 : 0;
+}
+
+// The bytes of text that the buffer takes.
+SQLLEN Room(const TTarget& aTarget) {
+  const SQLLEN terminator = TerminatorSize(aTarget.FType);
+  const SQLLEN room = aTarget.FValue ? std::max<SQLLEN>(aTarget.FBufferLen - terminator, 0) : 0;
+  return terminator == 0 ? room : room - room % terminator;
+}
+
+// A number may lose decimals to a short buffer, but with fewer whole digits it is another number.
+bool LosesWholeDigits(std::string_view aNumber, const TTarget& aTarget) {
+  const SQLLEN characters = Room(aTarget) / std::max<SQLLEN>(TerminatorSize(aTarget.FType), 1);
+  const bool hasExponent = aNumber.find('e') != aNumber.npos;
+  const bool onlyAsksForTheLength = characters == 0;
+  return !onlyAsksForTheLength &&
+         characters < std::ssize(hasExponent ? aNumber : aNumber.substr(0, aNumber.find('.')));
+}
+
+TOutcome StoreNull(const TTarget& aTarget) {
+  if (!aTarget.FStrLenOrInd) return "22002";
+  Store(aTarget.FStrLenOrInd, SQL_NULL_DATA);
+  return {};
+}
+
+}  // namespace
+
+SQLLEN TTarget::ElementSize() const {
+  if (const TNumberType* number = TNumberType::Find(FType)) return number->FSize;
+  const SQLLEN dateTimeSize = DateTimeSize(FType);
+  return dateTimeSize != 0 ? dateTimeSize : FBufferLen;
+}
+
+SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType) {
+  switch (aSqlType) {
+    case SQL_SMALLINT:
+      return SQL_C_SSHORT;
+    case SQL_INTEGER:
+      return SQL_C_SLONG;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
+    case SQL_DOUBLE:
+      return SQL_C_DOUBLE;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return SQL_C_WCHAR;
+    default:
+      // A date or time has the same code as an SQL type and as a C type.
+      return DateTimeSize(aSqlType) != 0 ? aSqlType : SQLSMALLINT{SQL_C_CHAR};
+  }
+}
+
+TOutcome TValueReader::ReadBound(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+  if (aTarget.FType == SQL_C_CHAR && Room(aTarget) > 0 && !FResult.Column(aColumn).IsNumber()) {
+    return ReadDirectly(aColumn, aTarget);
+  }
+  const TOutcome outcome = Read(aColumn, aTarget);
+  return outcome == kTruncated && !aTarget.FValue ? TOutcome() : outcome;
+}
+
+std::optional<TOutcome> TValueReader::GetData(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+  if (aColumn == FPieceColumn && aTarget.FType == FPieceType) {
+    if (FRest.empty()) return std::nullopt;
+    return NextPiece(aTarget);
+  }
+  FPieceColumn = 0;
+  Rewind(aColumn);
+  const TOutcome outcome = Read(aColumn, aTarget);
+  const bool wasHandedOut =
+      outcome == kTruncated || (outcome.empty() && aTarget.FValue && aTarget.FBufferLen > 0);
+  if (ComesInPieces(aTarget.FType) && wasHandedOut) {
+    FPieceColumn = aColumn;
+    FPieceType = aTarget.FType;
+  }
+  return outcome;
+}
+
+TOutcome TValueReader::Read(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+  if (DateTimeSize(aTarget.FType) != 0) return ReadDirectly(aColumn, aTarget);
+
+  FRest = {};
+  const std::optional<std::string_view> text = ReadText(aColumn);
+  if (!text) return StoreNull(aTarget);
+
+  if (ComesInPieces(aTarget.FType)) {
+    if (FResult.Column(aColumn).IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
+    FRest = *text;
+    if (aTarget.FType == SQL_C_WCHAR) {
+      FWideText = UTF8ToUnicode(*text);
+      FRest = {reinterpret_cast<const char*>(FWideText.data()), FWideText.size() * sizeof(char16_t)};
+    }
+    return NextPiece(aTarget);
+  }
+  const TNumberType* number = TNumberType::Find(aTarget.FType);
+  if (!number) return "07006";
+  Store(aTarget.FStrLenOrInd, number->FSize);
+  return number->FConvert(*text, aTarget.FValue);
+}
+
+TOutcome TValueReader::ReadDirectly(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+  SQL_TIMESTAMP_STRUCT nowhere{};
+  SQLLEN length = 0;
+  const bool isWhole = GetFromSQLite(
+      aColumn, {aTarget.FType, aTarget.FValue ? aTarget.FValue : &nowhere, aTarget.FBufferLen, &length});
+  if (length == SQL_NULL_DATA) {
+    // That driver also says NULL for a value in which it finds no date or time.
+    return aTarget.FType != SQL_C_CHAR && ReadText(aColumn) ? "22018" : StoreNull(aTarget);
+  }
+  Store(aTarget.FStrLenOrInd, length);
+  return isWhole ? TOutcome() : kTruncated;
+}
+
+TOutcome TValueReader::NextPiece(const TTarget& aTarget) {
+  Store(aTarget.FStrLenOrInd, FRest.size());
+  const SQLLEN terminator = TerminatorSize(aTarget.FType);
+  if (aTarget.FValue && aTarget.FBufferLen >= terminator) {
+    const std::string_view piece = FRest.substr(0, Room(aTarget));
+    char* end = std::ranges::copy(piece, static_cast<char*>(aTarget.FValue)).out;
+    std::memset(end, 0, terminator);
+    FRest.remove_prefix(piece.size());
+  }
+  return FRest.empty() ? TOutcome() : kTruncated;
+}
+
+std::optional<std::string_view> TValueReader::ReadText(SQLUSMALLINT aColumn) {
+  while (true) {
+    SQLLEN length = 0;
+    GetFromSQLite(aColumn, {SQL_C_CHAR, FText.data(), std::ssize(FText), &length});
+    if (length == SQL_NULL_DATA) return std::nullopt;
+    if (length < std::ssize(FText)) return std::string_view(FText.data(), length);
+    FText.resize(length + 1);
+    Rewind(aColumn);
+  }
+}
+
+bool TValueReader::GetFromSQLite(SQLUSMALLINT aColumn, const TTarget& aTarget) const {
+  const TSqliteHandle& statement = FResult.Statement();
+  const SQLRETURN result = SqliteOdbc().SQLGetData(statement.Get(), aColumn, aTarget.FType, aTarget.FValue,
+                                                   aTarget.FBufferLen, aTarget.FStrLenOrInd);
+  if (result == SQL_SUCCESS) return true;
+  // SQL_NO_DATA too is a failure here: it must not pass for an empty value.
+  if (result != SQL_SUCCESS_WITH_INFO) statement.Check(SQL_ERROR);
+  statement.TakeDiagnostic();
+  return false;
+}
+
+// That driver remembers how much of each value it has handed out, and forgets it when the column is unbound.
+void TValueReader::Rewind(SQLUSMALLINT aColumn) const {
+  const TSqliteHandle& statement = FResult.Statement();
+  statement.Check(SqliteOdbc().SQLBindCol(statement.Get(), aColumn, SQL_C_CHAR, nullptr, 0, nullptr));
+}
+
+}  // namespace dravik::driver
