@@ -1,0 +1,152 @@
+#include <array>
+
+#include "driver/odbc/base/odbc_buffer.h"
+#include "driver/odbc/dsn/dsn_settings.h"
+#include "platform/files.h"
+#include "tests/driver/odbc/driver_test.h"
+#include "tests/support/error_of.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+using driver::FromOdbcText;
+using driver::TDSNSettings;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+using Connection = TDriverTest;
+
+TEST_F(Connection, SendsTheApplicationsItemsBeforeTheDataSources) {
+  FOdbc.AddDataSource(
+      "Sales", FServer.Address(),
+      {{"alias", "ALIAS1 (Test data)"}, {"company", "C01 (Head office)"}, {"autoexpand", "1"}});
+  std::array<SQLWCHAR, 10> completed{};
+  SQLSMALLINT length = 0;
+  ASSERT_EQ(SQLDriverConnectW(FConnection, nullptr, TWide("DSN=Sales;alias=X"), SQL_NTS, completed.data(),
+                              completed.size(), &length, SQL_DRIVER_COMPLETE),
+            SQL_SUCCESS);
+  EXPECT_EQ(FromOdbcText(completed.data()), "DSN=Sales");
+  EXPECT_EQ(length, 17);
+  Disconnect();
+  ASSERT_EQ(SQLConnectW(FConnection, TWide("Bankrupt"), 4, TWide("user"), SQL_NTS, TWide("secret"), SQL_NTS),
+            SQL_SUCCESS);
+  Disconnect();
+
+  EXPECT_THAT(
+      FServer.TakeCalls(),
+      ElementsAre(
+          "Connect DSN=Sales;alias=X;alias=ALIAS1;company=C01;autoexpand=1;ver=3;client=odbc;pack=synlz",
+          "Disconnect 7", "Connect DSN=Bank;alias=BANK;company=BNK;autoexpand=0;ver=3;client=odbc;pack=synlz",
+          "Disconnect 7"));
+}
+
+TEST_F(Connection, SaysWhyItCannotConnectAndCanTryAgain) {
+  FOdbc.AddDataSource("NoPort", "127.0.0.1");
+  const std::string deadPort = std::to_string(FreePort());
+  FOdbc.AddDataSource("Down", "127.0.0.1:" + deadPort);
+  const std::pair<std::string, std::string> cases[] = {
+      {"DSN=Bank;alias=WRONG", "Alias \"WRONG\" not found."},
+      {"DSN=Bank;Type=carrier", "Unknown server link \"carrier\"."},
+      {"DSN=NoPort", "\"127.0.0.1\" is not of the form host:port"},
+      {"Driver=" + BuiltDriver().string(), "\"\" is not of the form host:port"},
+      {"DSN=Down", deadPort}};
+  for (const auto& [text, message] : cases) {
+    EXPECT_EQ(TryToConnect(text), SQL_ERROR) << text;
+    EXPECT_THAT(Diagnostic(SQL_HANDLE_DBC, FConnection), AllOf(StartsWith("28000 "), HasSubstr(message)));
+  }
+  Connect();
+}
+
+TEST_F(Connection, AnswersForItselfItsServerAndSQLite) {
+  Connect();
+  const auto text = [&](SQLUSMALLINT type, SQLSMALLINT size = 100) {
+    std::array<SQLWCHAR, 50> value{};
+    SQLSMALLINT length = 0;
+    const SQLRETURN result = SQLGetInfoW(FConnection, type, value.data(), size, &length);
+    return fmt::format("{} {} {}", result, FromOdbcText(value.data()), length);
+  };
+  EXPECT_EQ(text(SQL_DBMS_NAME), "0 T24 Süd 14");
+  EXPECT_EQ(text(SQL_DBMS_VER), "0 R19 6");
+  EXPECT_THAT(text(SQL_DRIVER_NAME), StartsWith("0 " + BuiltDriver().filename().string()));
+  EXPECT_THAT(text(SQL_DRIVER_VER), testing::MatchesRegex(R"(0 [0-9]+\.[0-9]+\.[0-9]+\.0 [0-9]+)"));
+  EXPECT_EQ(text(SQL_TABLE_TERM), "0 TABLE 10");
+  EXPECT_EQ(text(SQL_TABLE_TERM, 7), "1 TA 10");
+  EXPECT_THAT(Diagnostic(SQL_HANDLE_DBC, FConnection), StartsWith("01004"));
+
+  std::array<SQLUSMALLINT, 2> narrow{9, 9};
+  SQLGetInfoW(FConnection, SQL_TXN_CAPABLE, narrow.data(), 0, nullptr);
+  EXPECT_THAT(narrow, ElementsAre(SQL_TC_NONE, 9));
+  std::array<SQLUINTEGER, 2> wide{9, 9};
+  SQLGetInfoW(FConnection, SQL_GETDATA_EXTENSIONS, wide.data(), 0, nullptr);
+  EXPECT_THAT(wide, ElementsAre(15, 9));
+
+  EXPECT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_AUTOCOMMIT, Attribute(SQL_AUTOCOMMIT_OFF), 0),
+            SQL_SUCCESS);
+  SQLGetConnectAttrW(FConnection, SQL_ATTR_AUTOCOMMIT, wide.data(), 0, nullptr);
+  EXPECT_THAT(wide, ElementsAre(SQL_AUTOCOMMIT_ON, 9));
+  EXPECT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_CONNECTION_TIMEOUT, Attribute(5), 0), SQL_ERROR);
+  EXPECT_EQ(Diagnostic(SQL_HANDLE_DBC, FConnection), "HYC00 Optional feature not implemented");
+
+  std::array<SQLWCHAR, 20> native{};
+  SQLINTEGER length = 0;
+  EXPECT_EQ(SQLNativeSqlW(FConnection, TWide("select ü"), SQL_NTS, native.data(), native.size(), &length),
+            SQL_SUCCESS);
+  EXPECT_EQ(FromOdbcText(native.data()), "select ü");
+}
+
+TEST_F(Connection, DisconnectFreesTheStatementsThatAreLeft) {
+  Connect();
+  Query("A integer", "(1)");
+  Query("A integer", "(2)", NewStatement());
+  FServer.TakeCalls();
+  Disconnect();
+  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("FinishJob 1", "FinishJob 2", "Disconnect 7"));
+}
+
+TEST_F(Connection, LogsAtTheDataSourcesLevel) {
+  const auto logOfAFailure = [&](const std::string& level, const std::string& sql) {
+    const auto file = TOdbcFiles::LogDir() / (BuiltDriver().stem().string() + ".log");
+    const std::size_t before = exists(file) ? file_size(file) : 0;
+    FOdbc.AddDataSource("Bank", FServer.Address(), {{"loglevel", level}});
+    Connect();
+    FServer.Play({.FFailure = "No such table."});
+    Execute(sql);
+    Disconnect();
+    return exists(file) ? ReadFile(file).substr(before) : "";
+  };
+  EXPECT_EQ(logOfAFailure("0 - None", "select 0"), "");
+  EXPECT_THAT(logOfAFailure("nonsense", "select 1"),
+              AllOf(HasSubstr("Failed to execute: select 1"), HasSubstr("Exception: No such table. at "),
+                    Not(HasSubstr("Job status"))));
+  EXPECT_THAT(logOfAFailure("3 - Debug", "select 3"), HasSubstr("Job status: {\"Status\":3"));
+}
+
+using DataSource = TDriverTest;
+
+TEST_F(DataSource, IsSavedAndRenamed) {
+  TDSNSettings settings{"A", "srv1:888", "BANK (Line one\nDriver=/tmp/evil.so)", "BNK (Head office)",
+                        "1", "4"};
+  const std::string driver = BuiltDriver();
+  settings.Save(driver, "");
+  const TDSNSettings stored = TDSNSettings::Load("A");
+  EXPECT_EQ(stored.FAlias, "BANK (Line one Driver=/tmp/evil.so)");
+  EXPECT_EQ(stored.GetLogLevel(), llTrace);
+
+  settings.FName = "not[valid]";
+  EXPECT_THAT(ErrorOf([&] { settings.Save(driver, "A"); }), HasSubstr("Cannot write the data source"));
+  settings.FName = "a";
+  settings.Save(driver, "A");
+  EXPECT_EQ(TDSNSettings::Load("a").FHost, "srv1:888");
+
+  settings.FName = "B";
+  settings.Save(driver, "a");
+  EXPECT_THAT(ReadFile(FOdbc.UserFile()),
+              AllOf(HasSubstr("[B]"), Not(HasSubstr("[A]")), Not(HasSubstr("[a]"))));
+  EXPECT_EQ(TDSNSettings::Load("B").GetCompanyName(), "BNK");
+}
+
+}  // namespace
+}  // namespace dravik::test

@@ -1,0 +1,190 @@
+#include "tests/support/driver/scripted_server.h"
+
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/sqlite.h"
+#include "protocol/files/file_pack.h"
+#include "protocol/http/rest_error.h"
+#include "protocol/services/odbc_api.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+
+std::string ResultFile(const std::string& aColumns, const std::string& aRows) {
+  std::string sql = fmt::format(
+      "create table Data ({}, _$Index$_ INTEGER NOT NULL, _$Index2$_ INTEGER NOT NULL);", aColumns);
+  if (!aRows.empty()) {
+    sql += fmt::format(
+        "create temp table Given ({}); insert into Given values {};"
+        "insert into Data select *, rowid, 0 from Given order by rowid desc;",
+        aColumns, aRows);
+  }
+  return sql + "create index PK on Data (_$Index$_, _$Index2$_);";
+}
+
+class TScriptedServer::TService final : public IOdbcApi {
+ public:
+  TService() {
+    // One request at a time, so the methods below need no lock of their own.
+    FHttp.Post(R"(/root/OdbcApi\.(\w+))", [this](const httplib::Request& request,
+                                                 httplib::Response& response) {
+      const std::lock_guard lock(FLock);
+      try {
+        response.set_content(ServeRequest(*this, request.matches[1].str(), request.body), "application/json");
+      } catch (const std::exception& error) {
+        response.status = 500;
+        response.set_content(ERestError(500, error.what()).Body(), "application/json");
+      }
+    });
+    FHttp.Get("/root/GetFile", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(FLock);
+      SendFile(request.get_param_value("FileName"), response);
+    });
+    FPort = FHttp.bind_to_any_port("127.0.0.1");
+    FThread = std::jthread([this] { FHttp.listen_after_bind(); });
+    WaitUntil([this] { return FHttp.is_running(); });
+  }
+  ~TService() override { FHttp.stop(); }
+
+  TConnectAnswer Connect(const std::string& aUrl) override {
+    FCalls.push_back("Connect " + aUrl);
+    if (aUrl.find("alias=WRONG") != std::string::npos) throw Exception("Alias \"WRONG\" not found.");
+    return {7, "T24 Süd", "R19", 19, 0};
+  }
+  void Disconnect(std::int32_t aSessionId) override {
+    FCalls.push_back(fmt::format("Disconnect {}", aSessionId));
+  }
+  std::vector<TAliasEntry> GetAliasList(std::int32_t) override {
+    return {{"BANK", "Sample bank"}, {"TEST", "Test data"}};
+  }
+  std::vector<TCompanyEntry> GetCompanyList(std::int32_t) override {
+    return {{"BNK", "Head office"}, {"EU1", "Zürich"}};
+  }
+
+  TFileAnswer GetTableList(std::int32_t, const std::string& aName, const std::string& aType) override {
+    FCalls.push_back(fmt::format("GetTableList {}, {}", aName, aType));
+    return {MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+  }
+  TFileAnswer GetTableFields(std::int32_t, const std::string& aName) override {
+    FCalls.push_back("GetTableFields " + aName);
+    return {MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+  }
+  TPrepareAnswer Prepare(std::int32_t, const std::string& aSQL) override {
+    FCalls.push_back("Prepare " + aSQL);
+    TPrepareAnswer answer{MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+    TSqliteDatabase file(answer.FFileName, TSqliteMode::smReadOnly);
+    TSqliteStatement columns = file.Prepare(
+        "select name, lower(type), cast(substr(type, 11) as integer) from pragma_table_info('Data') "
+        "where name not like '_$Index%'");
+    while (columns.Step()) {
+      answer.FFields.push_back(
+          {std::string(columns.Text(0)), std::string(columns.Text(1)), static_cast<int>(columns.Integer(2))});
+    }
+    return answer;
+  }
+
+  TExecuteAnswer Execute(std::int32_t, const std::string& aSQL, std::int32_t aMaxRows) override {
+    FCalls.push_back(fmt::format("Execute {}, {}", aSQL, aMaxRows));
+    FJobs.push_back(FScript);
+    return {static_cast<std::int32_t>(FJobs.size()), FScript.FFiles.size() > 1};
+  }
+  TJobStatusAnswer GetJobStatus(std::int32_t, std::int32_t aJobId) override {
+    ++FPolls;
+    TServerScript& job = FJobs.at(aJobId - 1);
+    if (job.FFiles.empty() && !job.FFailure.empty()) return {TJobStatusAnswer::kCanceled, job.FFailure};
+    TJobStatusAnswer answer{.FIsLocal = job.FIsLocal, .FRowCount = 42};
+    if (!job.FFiles.empty()) {
+      answer.FFileName = MakeFile(job.FFiles.front(), !job.FIsLocal && job.FPacks);
+      job.FFiles.pop_front();
+    }
+    answer.FStatus =
+        IsRunning(job) || !job.FFailure.empty() ? TJobStatusAnswer::kRunning : TJobStatusAnswer::kFinished;
+    return answer;
+  }
+  void FinishJob(std::int32_t, std::int32_t aJobId) override {
+    if (IsRunning(FJobs.at(aJobId - 1))) throw Exception("The job is running.");
+    FCalls.push_back(fmt::format("FinishJob {}", aJobId));
+  }
+  void CancelJob(std::int32_t, std::int32_t aJobId) override {
+    FCalls.push_back(fmt::format("CancelJob {}", aJobId));
+    FJobs.at(aJobId - 1) = {.FFailure = "User cancel."};
+  }
+  std::string GetJobFileName(std::int32_t, std::int32_t) override {
+    throw Exception("No client calls this.");
+  }
+
+ private:
+  friend class TScriptedServer;
+
+  static bool IsRunning(const TServerScript& aJob) { return aJob.FKeepsRunning || !aJob.FFiles.empty(); }
+
+  std::string MakeFile(const std::string& aSql, bool aPacked) const {
+    // The quote and the blank must survive the driver's SQL.
+    std::filesystem::path file = CreateUniqueFile(FFolder.Path(), "it's a ", ".tmp").Release();
+    TSqliteDatabase(file, TSqliteMode::smReadWrite).Execute("pragma synchronous = off;" + aSql);
+    if (aPacked) file = GetFilePack("synlz")->Pack(file);
+    if (FScript.FOnFile) FScript.FOnFile(file);
+    return file;
+  }
+
+  void SendFile(const std::string& aName, httplib::Response& aResponse) {
+    FCalls.emplace_back("GetFile");
+    const std::string content = ReadFile(aName);
+    DeleteFile(aName);
+    if (FScript.FRefusesDownloads) {
+      aResponse.status = 404;
+      aResponse.set_content("no such file", "text/plain");
+      return;
+    }
+    const bool cuts = FScript.FCutsDownloads;
+    aResponse.set_content_provider(
+        content.size(), "application/octet-stream", [=](std::size_t, std::size_t, httplib::DataSink& sink) {
+          return sink.write(content.data(), cuts ? content.size() / 2 : content.size()) && !cuts;
+        });
+  }
+
+  TTempFolder FFolder;
+  std::mutex FLock;  // guards the four below
+  TServerScript FScript;
+  std::vector<TServerScript> FJobs;
+  std::vector<std::string> FCalls;
+  int FPolls = 0;
+  httplib::Server FHttp;
+  int FPort = 0;
+  std::jthread FThread;
+};
+
+TScriptedServer::TScriptedServer() : FService(std::make_unique<TService>()) {}
+
+TScriptedServer::~TScriptedServer() = default;
+
+std::string TScriptedServer::Address() const {
+  return fmt::format("127.0.0.1:{}", FService->FPort);
+}
+
+void TScriptedServer::Play(TServerScript aScript) {
+  const std::lock_guard lock(FService->FLock);
+  FService->FScript = std::move(aScript);
+}
+
+std::vector<std::string> TScriptedServer::TakeCalls() {
+  const std::lock_guard lock(FService->FLock);
+  return std::exchange(FService->FCalls, {});
+}
+
+int TScriptedServer::Polls() const {
+  const std::lock_guard lock(FService->FLock);
+  return FService->FPolls;
+}
+
+std::vector<std::string> TScriptedServer::FilesLeft() const {
+  return FileNames(FService->FFolder.Path());
+}
+
+}  // namespace dravik::test

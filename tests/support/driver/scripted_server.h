@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dravik::test {
+
+// What a TScriptedServer answers with. A file is given as the SQL that makes it.
+struct TServerScript {
+  // The next job hands these out, one for each poll. With more than one it calls itself realtime.
+  std::deque<std::string> FFiles;
+  // After them it finishes, unless it has a reason to fail with, or runs until it is cancelled.
+  std::string FFailure;
+  bool FKeepsRunning = false;
+
+  // For the catalogue calls and Prepare, whose fields are this file's columns.
+  std::string FDescriptionFile;
+
+  bool FIsLocal = true;
+  bool FPacks = true;  // a file that is not local
+  // Sees each file before it is named to the client, and may change it.
+  std::function<void(const std::filesystem::path&)> FOnFile;
+  bool FCutsDownloads = false;
+  bool FRefusesDownloads = false;
+};
+
+// The SQL for a result file with these column definitions and rows, such as "(1, 'a'), (2, null)". The rows
+// are stored backwards, so only a reader that sorts gets them in order.
+std::string ResultFile(const std::string& aColumns, const std::string& aRows = "");
+
+// The client service and the download on a loopback port, with results and faults to order. It has the
+// aliases BANK and TEST and the companies BNK and EU1.
+class TScriptedServer {
+ public:
+  TScriptedServer();
+  ~TScriptedServer();
+
+  std::string Address() const;
+  void Play(TServerScript aScript);
+
+  // The calls since the last time, such as "Execute select a from t, 0"; without the polls.
+  std::vector<std::string> TakeCalls();
+  int Polls() const;
+  // The files that it has made and nobody has deleted.
+  std::vector<std::string> FilesLeft() const;
+
+ private:
+  class TService;
+  std::unique_ptr<TService> FService;
+};
+
+}  // namespace dravik::test
