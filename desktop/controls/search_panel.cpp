@@ -20,7 +20,9 @@ TQXSearchPanel::TQXSearchPanel(QWidget* aOwner)
   row->addWidget(FEdit, 1);
   FButtonFirst = AddButton("Find First", "QXSP_FIND_FIRST", smSearchFirst);
   FButtonNext = AddButton("Find Next", "QXSP_FIND_NEXT", smSearchNext);
-  row->addWidget(FLabel);
+  row->addWidget(FLabel, 1);
+  // The counter's text must not push the buttons from under the mouse.
+  FLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   FLabel->setObjectName("counter");
   FLabel->setProperty("role", "muted");
   SetIconSize(FIconSize);

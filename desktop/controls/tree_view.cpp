@@ -2,9 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
-#include <algorithm>
 
 namespace dravik {
 namespace {
@@ -80,7 +78,7 @@ TQXSearchTreeView::TQXSearchTreeView(QWidget* aParent)
     : TQXTreeView(aParent), FSearchPanel(new TQXSearchPanel(this)) {
   FSearchPanel->hide();
   FSearchPanel->OnSearch = std::bind_front(&TQXSearchTreeView::SearchTree, this);
-  connect(FSearchPanel, &TQXSearchPanel::OnClose, this, &TQXSearchTreeView::SearchBarSwitched);
+  connect(FSearchPanel, &TQXSearchPanel::OnClose, this, &TQXSearchTreeView::SearchBarHidden);
 }
 
 bool TQXSearchTreeView::ShowSearchBar() const {
@@ -91,30 +89,33 @@ void TQXSearchTreeView::SetShowSearchBar(bool aShow) {
   if (aShow) return OpenSearchBar({});
   if (FSearchPanel->isAncestorOf(focusWidget())) setFocus();
   FSearchPanel->hide();
-  SearchBarSwitched();
+  SearchBarHidden();
 }
 
 void TQXSearchTreeView::OpenSearchBar(const QString& aText) {
   // The bar takes its room before the first search, so that the hit is not scrolled behind it.
   FSearchPanel->show();
-  updateGeometries();
+  MakeRoomForSearchBar();
   FSearchPanel->Open(aText);
   emit OnSwitchSearchBar();
 }
 
-void TQXSearchTreeView::SearchBarSwitched() {
-  updateGeometries();
+void TQXSearchTreeView::SearchBarHidden() {
+  MakeRoomForSearchBar();
   emit OnSwitchSearchBar();
 }
 
+// Padding is the one margin that the rows, the titles and the scroll bars all keep out of.
+void TQXSearchTreeView::MakeRoomForSearchBar() {
+  const int room = ShowSearchBar() ? FSearchPanel->sizeHint().height() : 0;
+  setStyleSheet(QString("QTreeView { padding-bottom: %1px; }").arg(room));
+  updateGeometries();
+}
+
 void TQXSearchTreeView::updateGeometries() {
-  if (FPlacingSearchBar) return;
-  const QScopedValueRollback placing(FPlacingSearchBar, true);
-  // The bar stands in a margin of the frame, which the rows, the titles and the scroll bars all keep out of.
-  const int barHeight = ShowSearchBar() ? FSearchPanel->sizeHint().height() : 0;
-  const int border = frameWidth();
-  setContentsMargins(border, border, border, border + barHeight);
   TQXTreeView::updateGeometries();
+  const int border = contentsRect().left();
+  const int barHeight = FSearchPanel->sizeHint().height();
   FSearchPanel->setGeometry(border, height() - border - barHeight, width() - 2 * border, barHeight);
 }
 

@@ -70,11 +70,11 @@ class TQXSearchTreeView : public TQXTreeView {
   void SearchTree(const QString& aSearchText, TQXSearchMode aMode, QPersistentModelIndex& aData);
   void DoBreadCrumbClick(const QVariant& aObject);
   void OpenSearchBar(const QString& aText);
-  void SearchBarSwitched();
+  void SearchBarHidden();
+  void MakeRoomForSearchBar();
 
   TQXSearchPanel* FSearchPanel;
   QPointer<TQXHeaderBar> FHeaderBar;
-  bool FPlacingSearchBar = false;
 };
 
 }  // namespace dravik
