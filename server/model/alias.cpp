@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/ascii.h"
-#include "platform/unicode.h"
 
 namespace dravik {
 namespace {
@@ -25,10 +24,6 @@ auto FindParam(auto& aParams, std::string_view aName) {
 }
 
 }  // namespace
-
-std::string NormalizeAliasName(std::string_view aName) {
-  return ReplaceAll(UpperCaseUtf8(aName), " ", "_");
-}
 
 std::string TAlias::GetParam(std::string_view aName, std::string_view aDefault) const {
   const auto found = FindParam(FParams, aName);

@@ -4,10 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace dravik {
+#include "protocol/alias_name.h"
 
-// The form in which the list keeps and compares names: upper case, with "_" for each blank.
-std::string NormalizeAliasName(std::string_view aName);
+namespace dravik {
 
 // A data source: one T24 back end and how to log in to it. A plain value. Its secrets, the parameter
 // "Password" included, are in clear; only the file holds them encrypted.
