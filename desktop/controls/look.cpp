@@ -26,6 +26,8 @@ class TStyle final : public QProxyStyle {
       case SH_EtchDisabledText:
       case SH_UnderlineShortcut:
         return 0;
+      case SH_LineEdit_PasswordCharacter:
+        return '*';
       default:
         return QProxyStyle::styleHint(aHint, aOption, aWidget, aReturn);
     }

@@ -26,6 +26,8 @@ TQXSearchPanel::TQXSearchPanel(QWidget* aOwner)
   FLabel->setObjectName("counter");
   FLabel->setProperty("role", "muted");
   SetIconSize(FIconSize);
+  setFocusPolicy(Qt::ClickFocus);  // or a click on a button would hand the keyboard to the tree
+  setFocusProxy(FEdit);
   connect(FEdit, &QLineEdit::textChanged, this, [this] { Search(smSearchFirst); });
 }
 

@@ -26,7 +26,8 @@ TEST_F(UserSettings, NamesAndTextsReadBackExactlyFromAPrivateFile) {
   EXPECT_TRUE(FSettings.Read().Keys().empty());
   EXPECT_THAT(FileNames(FFolder.Path()), testing::IsEmpty());
 
-  const std::string texts[] = {"", " ", "a\r\n \r\n\n", "~/\\..=\"[x]", "nul\0nul"s, "Zürich 東京", "values", "keys"};
+  const std::string texts[] = {"",          " ",           "a\r\n \r\n\n", "~/\\..=\"[x]",
+                               "nul\0nul"s, "Zürich 東京", "values",       "keys"};
   FSettings.Update([&](TSettingsKey& root) {
     for (const std::string& text : texts) root.OpenKey(text).OpenKey("below").SetValue(text, text);
     root.OpenKey("empty");

@@ -21,7 +21,8 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const char* const kOperationNames[] = {"", "load", "add", "delete", "update", "rename", "move", "copy", "open"};
+const char* const kOperationNames[] = {"",       "load", "add",  "delete", "update",
+                                       "rename", "move", "copy", "open"};
 const QStringList kLoaded = {"Loans", "  Arrears", "  Old", "    Closed", "balances", "Customers"};
 
 class GenericTree : public testing::Test {
@@ -30,7 +31,8 @@ class GenericTree : public testing::Test {
     FTree->SetAutoSort(true);
     FTree->OnGTBeforeLoad = [this](const QVariant&, TGTDataSet& rows) { rows = FRows; };
     FTree->OnGTUpdate = std::bind_front(&GenericTree::Update, this);
-    new QAbstractItemModelTester(FTree->model(), QAbstractItemModelTester::FailureReportingMode::Fatal, FTree.get());
+    new QAbstractItemModelTester(FTree->model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 FTree.get());
     FTree->resize(400, 300);
     ShowActive(*FTree);
     Reload();
@@ -42,7 +44,10 @@ class GenericTree : public testing::Test {
     const int call = aData.FWorking ? 1 : 2;
     if (call == 1 && FGate.valid()) FGate.wait();
     const std::lock_guard lock(FLock);
-    FCalls << QString("%1 %2 %3 %4").arg(call).arg(kOperationNames[aType], aData.FName, aValue.toString()).trimmed();
+    FCalls << QString("%1 %2 %3 %4")
+                  .arg(call)
+                  .arg(kOperationNames[aType], aData.FName, aValue.toString())
+                  .trimmed();
     if (call == FFailingCall) throw Exception("refused in call {}", call);
   }
 
@@ -51,7 +56,9 @@ class GenericTree : public testing::Test {
     Settle();
     FTree->expandAll();
   }
-  void Settle() { ASSERT_TRUE(PumpUntil([this] { return FTree->IsIdle(); })); }
+  void Settle() {
+    ASSERT_TRUE(PumpUntil([this] { return FTree->IsIdle(); }));
+  }
   QStringList TakeCalls() {
     Settle();
     return std::exchange(FCalls, {});
@@ -69,7 +76,8 @@ class GenericTree : public testing::Test {
   QStringList Rows() const { return RowTexts(*FTree); }
   QString Focused() const {
     const TGTNode* node = FTree->FocusedNode();
-    EXPECT_EQ(FTree->selectionModel()->selectedRows(), node ? QModelIndexList{FTree->IndexOf(node)} : QModelIndexList());
+    EXPECT_EQ(FTree->selectionModel()->selectedRows(),
+              node ? QModelIndexList{FTree->IndexOf(node)} : QModelIndexList());
     return node ? node->FData.FName : "none";
   }
 
@@ -81,9 +89,14 @@ class GenericTree : public testing::Test {
     QTest::mouseRelease(FTree->windowHandle(), Qt::LeftButton, aKeys, place(aTo));
   }
 
-  TGTDataSet FRows = {{5, 4, 1, "Closed", "settled loans"}, {1, 0, 1, "Customers", "by sector", 77},
-                      {2, 0, 0, "Loans"}, {3, 2, 0, "Arrears"}, {4, 2, 0, "Old"}, {6, 0, 1, "balances"},
-                      {7, 99, 1, "Orphan"}, {8, -1, 1, "Negative"}};
+  TGTDataSet FRows = {{5, 4, 1, "Closed", "settled loans"},
+                      {1, 0, 1, "Customers", "by sector", 77},
+                      {2, 0, 0, "Loans"},
+                      {3, 2, 0, "Arrears"},
+                      {4, 2, 0, "Old"},
+                      {6, 0, 1, "balances"},
+                      {7, 99, 1, "Orphan"},
+                      {8, -1, 1, "Negative"}};
   std::mutex FLock;
   QStringList FCalls;
   std::shared_future<void> FGate;
@@ -130,7 +143,8 @@ TEST_F(GenericTree, AddsAfterTheNameIsTypedOrAtOnceWithAnObject) {
   Settle();
   FTree->AddItem(nullptr, "Zone", "", 0, 5);
   EXPECT_EQ(TakeCalls().size(), 4);
-  EXPECT_THAT(Rows(), ElementsAre("Loans", "  Arrears", "  Old", "    Aged", "    Closed", "  In folder", "Zone", "balances", "Customers"));
+  EXPECT_THAT(Rows(), ElementsAre("Loans", "  Arrears", "  Old", "    Aged", "    Closed", "  In folder",
+                                  "Zone", "balances", "Customers"));
 }
 
 TEST_F(GenericTree, EscTakesANewNodeAwayWithoutTellingTheHost) {
@@ -269,12 +283,32 @@ TEST_F(GenericTree, DropsLandByWhereTheMouseIsOnTheRow) {
     int FParentID;
     int FCalls;
   } cases[] = {
-      {"Customers", RowOf("Old").center(), {"Loans", "  Arrears", "  Old", "    Closed", "    Customers", "balances"}, 4, 2},
-      {"Closed", RowOf("Customers").center(), {"Customers", "Closed", "Loans", "  Arrears", "  Old", "balances"}, 0, 2},
-      {"balances", RowOf("Old").topLeft() + QPoint(40, 1), {"Customers", "Loans", "  Arrears", "  balances", "  Old", "    Closed"}, 2, 2},
-      {"Arrears", RowOf("Old").bottomLeft() + QPoint(40, -1), {"Customers", "Loans", "  Old", "    Closed", "  Arrears", "balances"}, 2, 0},
+      {"Customers",
+       RowOf("Old").center(),
+       {"Loans", "  Arrears", "  Old", "    Closed", "    Customers", "balances"},
+       4,
+       2},
+      {"Closed",
+       RowOf("Customers").center(),
+       {"Customers", "Closed", "Loans", "  Arrears", "  Old", "balances"},
+       0,
+       2},
+      {"balances",
+       RowOf("Old").topLeft() + QPoint(40, 1),
+       {"Customers", "Loans", "  Arrears", "  balances", "  Old", "    Closed"},
+       2,
+       2},
+      {"Arrears",
+       RowOf("Old").bottomLeft() + QPoint(40, -1),
+       {"Customers", "Loans", "  Old", "    Closed", "  Arrears", "balances"},
+       2,
+       0},
       {"Old", QPoint(100, 250), {"Old", "  Closed", "Customers", "Loans", "  Arrears", "balances"}, 0, 2},
-      {"Loans", RowOf("Old").center(), {"Customers", "Loans", "  Arrears", "  Old", "    Closed", "balances"}, 0, 0},
+      {"Loans",
+       RowOf("Old").center(),
+       {"Customers", "Loans", "  Arrears", "  Old", "    Closed", "balances"},
+       0,
+       0},
   };
   for (const auto& drop : cases) {
     SCOPED_TRACE(drop.FDragged.toStdString());
@@ -282,7 +316,9 @@ TEST_F(GenericTree, DropsLandByWhereTheMouseIsOnTheRow) {
     Drag(drop.FDragged, drop.FTo);
     const QStringList calls = TakeCalls();
     EXPECT_EQ(calls.size(), drop.FCalls);
-    EXPECT_THAT(calls, testing::Each(testing::Truly([&](const QString& call) { return call.endsWith(QString("move %1 %2").arg(drop.FDragged).arg(drop.FParentID)); })));
+    EXPECT_THAT(calls, testing::Each(testing::Truly([&](const QString& call) {
+                  return call.endsWith(QString("move %1 %2").arg(drop.FDragged).arg(drop.FParentID));
+                })));
     EXPECT_EQ(Rows(), drop.FRows);
     EXPECT_EQ(Node(drop.FDragged)->FData.FParentID, drop.FParentID);
     EXPECT_EQ(Focused(), drop.FDragged);
@@ -308,7 +344,9 @@ TEST_F(GenericTree, TypingSearchesNamesAndDescriptionsRoundTheTree) {
   QObject::connect(FTree.get(), &TQXGenericTree::OnSwitchSearchBar, [&] { ++switches; });
   auto& edit = Child<QLineEdit>(*FTree);
   const auto& counter = Child<QLabel>(*FTree, "counter");
-  const auto isRed = [&] { return edit.grab().toImage().pixelColor(edit.width() - 6, edit.height() / 2) == QColor(255, 106, 106); };
+  const auto isRed = [&] {
+    return edit.grab().toImage().pixelColor(edit.width() - 6, edit.height() / 2) == QColor(255, 106, 106);
+  };
   FTree->collapseAll();
 
   Type("LOAN");
@@ -348,7 +386,9 @@ TEST_F(GenericTree, TheSearchBarCoversNeitherRowsNorScrollBar) {
   Reload();
   const int fullHeight = FTree->viewport()->height();
   Type("z199");
-  const auto bottomOf = [&](const QWidget& widget) { return widget.mapTo(FTree.get(), widget.rect().bottomLeft()).y(); };
+  const auto bottomOf = [&](const QWidget& widget) {
+    return widget.mapTo(FTree.get(), widget.rect().bottomLeft()).y();
+  };
   const auto& bar = Child<TQXSearchPanel>(*FTree);
   EXPECT_TRUE(FTree->rect().contains(bar.geometry()));
   EXPECT_LT(bottomOf(*FTree->viewport()), bar.y());

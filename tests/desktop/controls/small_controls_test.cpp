@@ -28,7 +28,9 @@ class PageControl : public testing::Test {
   }
 
   QPoint Button(int aTab) const { return FPages.tabBar()->mapTo(&FPages, FPages.ButtonRect(aTab).center()); }
-  QPoint Body(int aTab) const { return FPages.tabBar()->mapTo(&FPages, FPages.tabBar()->tabRect(aTab).center()); }
+  QPoint Body(int aTab) const {
+    return FPages.tabBar()->mapTo(&FPages, FPages.tabBar()->tabRect(aTab).center());
+  }
   QImage Picture(const QRect& aArea) const { return FPages.tabBar()->grab(aArea).toImage(); }
   QImage TabPicture(int aTab) const { return Picture(FPages.tabBar()->tabRect(aTab)); }
   void ClickAt(QPoint aPoint) { QTest::mouseClick(FPages.windowHandle(), Qt::LeftButton, {}, aPoint); }
@@ -130,7 +132,8 @@ TEST(HeaderBar, ABreadcrumbReplacesTheCaptionAndIsCutAtTheClickedEntry) {
   EXPECT_TRUE(bar.rect().contains(bar.EntryRects()[2]));
 
   QVariantList clicked;
-  QObject::connect(&bar, &TQXHeaderBar::OnBreadcrumbClick, [&](const QVariant& object) { clicked << object; });
+  QObject::connect(&bar, &TQXHeaderBar::OnBreadcrumbClick,
+                   [&](const QVariant& object) { clicked << object; });
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.EntryRects()[0].topRight() + QPoint(8, 10));  // a separator
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.EntryRects()[1].center());
   EXPECT_EQ(clicked, QVariantList{2});
