@@ -10,7 +10,7 @@ std::string QuoteOdbcValue(std::string_view aValue) {
   if (aValue.find('\0') != std::string_view::npos) {
     throw EOdbcError("A connection attribute cannot hold a NUL character.", "HY024");
   }
-  if (aValue.find_first_of(";{}=") == std::string_view::npos && Trim(aValue) == aValue) {
+  if (aValue.find(';') == std::string_view::npos && !aValue.starts_with('{') && Trim(aValue) == aValue) {
     return std::string(aValue);
   }
   return "{" + ReplaceAll(aValue, "}", "}}") + "}";

@@ -1,7 +1,5 @@
 #include "server/providers/mssql/mssql_provider.h"
 
-#include <algorithm>
-
 #include "platform/ascii.h"
 #include "platform/odbc/connection.h"
 #include "platform/unicode.h"
@@ -25,8 +23,19 @@ void AddServer(std::string_view aServer, TOdbcAttributes& aLogin) {
 // Without the N a literal loses the characters that the database's code page lacks, and its record is not
 // found. With it, a varchar key is searched less well, so only the ids that need it have it.
 std::string IdLiteral(std::string_view aId) {
-  const bool isAscii = std::ranges::all_of(aId, [](unsigned char byte) { return byte < 0x80; });
-  return (isAscii ? "" : "N") + QuotedStr(aId);
+  return (IsAscii(aId) ? "" : "N") + QuotedStr(aId);
+}
+
+// FreeTDS 1.3 ends a value in braces at the first "};", doubled or not, so no spelling of a "}" in there is
+// read alike by it, its successors and the driver manager.
+void RefuseAmbiguousValues(const TOdbcAttributes& aLogin) {
+  for (const auto& [name, value] : aLogin) {
+    if (value.find('}') != std::string::npos && QuoteOdbcValue(value) != value) {
+      throw Exception(
+          R"(FreeTDS cannot take this {}: it holds "}}" together with ";", a leading "{{" or a blank at an end.)",
+          name);
+    }
+  }
 }
 
 class TMSSQLProvider final : public TDirectProvider {
@@ -51,6 +60,7 @@ class TMSSQLProvider final : public TDirectProvider {
         {"TextSize", "2147483647"},
     };
     AddServer(server, login);
+    RefuseAmbiguousValues(login);
     try {
       return OpenConnection(login, aStop);
     } catch (const EDatabaseError& error) {
