@@ -1,0 +1,228 @@
+#include "tests/support/relational/dialect.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <pugixml.hpp>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "platform/ascii.h"
+#include "platform/regex.h"
+#include "platform/unicode.h"
+
+namespace dravik::test {
+namespace {
+
+using TValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+struct TArgument {
+  std::string_view FText;
+  bool FIsBlob;
+};
+using TArguments = std::span<const TArgument>;
+
+// Each gives NULL when an argument is NULL.
+struct TFunction {
+  const char* FName;
+  int FArgumentCount;
+  TValue (*FBody)(TArguments);
+};
+
+struct TRewrite {
+  const char* FPattern;
+  const char* FReplacement;  // a format, whose arguments are the groups
+};
+
+std::string ReplaceMatches(std::string_view aText, const TRegex& aPattern,
+                           const std::function<std::string(const TRegexMatch&)>& aReplacement) {
+  std::string result;
+  std::size_t done = 0;
+  while (const auto match = aPattern.Match(aText, done)) {
+    result.append(aText.substr(done, match->FPosition - done)).append(aReplacement(*match));
+    done = match->FPosition + match->Group(0).size();
+  }
+  return result.append(aText.substr(done));
+}
+
+// The texts of the nodes that an XQuery path selects. XPath 1.0 has no escapes, so literals become variables.
+std::vector<std::string> SelectNodes(const TArgument& aRecord, std::string_view aPath) {
+  static const TRegex kLiteral("\"([^\"]*)\"");
+  static const TRegex kBareAmpersand("&(?!amp;|quot;|lt;|gt;|apos;)");
+  pugi::xml_document document;
+  if (aRecord.FIsBlob || !document.load_buffer(aRecord.FText.data(), aRecord.FText.size())) {
+    throw Exception("inconsistent datatypes: expected XML");
+  }
+  pugi::xpath_variable_set variables;
+  int count = 0;
+  std::string path = ReplaceMatches(aPath, kLiteral, [&](const TRegexMatch& literal) {
+    if (kBareAmpersand.IsMatch(literal.Group(1))) throw Exception("XQuery syntax error: {}", aPath);
+    const std::string name = fmt::format("v{}", ++count);
+    variables.set(name.c_str(),
+                  ReplaceAll(ReplaceAll(literal.Group(1), "&quot;", "\""), "&amp;", "&").c_str());
+    return "$" + name;
+  });
+  path = ReplaceAll(ReplaceAll(path, "$xmlrecvar", ""), "fn:", "");
+  std::vector<std::string> texts;
+  for (const pugi::xpath_node& node : document.select_nodes(path.c_str(), &variables)) {
+    texts.emplace_back(node.node().text().get());
+  }
+  return texts;
+}
+
+TValue NodeExists(TArguments aArguments) {
+  return std::int64_t{!SelectNodes(aArguments[0], aArguments[1].FText).empty()};
+}
+
+std::optional<std::string> SingleNode(TArguments aArguments) {
+  const std::vector<std::string> texts = SelectNodes(aArguments[0], aArguments[1].FText);
+  if (texts.size() > 1) throw Exception("{} selects more than one node", aArguments[1].FText);
+  return texts.empty() ? std::nullopt : std::optional(texts[0]);
+}
+
+TValue Number(std::string_view aText) {
+  if (const auto whole = ParseInt64(aText)) return *whole;
+  const std::string text(aText);
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (*end != '\0') throw Exception("invalid number: {}", aText);
+  return number;
+}
+
+TValue ByteLength(TArguments aArguments) {
+  return static_cast<std::int64_t>(aArguments[0].FText.size());
+}
+
+std::string Characters(std::string_view aText, std::size_t aFirst, std::size_t aCount) {
+  const std::u16string text = UTF8ToUnicode(aText);
+  return aFirst < text.size() ? UnicodeToUTF8(text.substr(aFirst, aCount)) : "";
+}
+
+// In Oracle an empty text is NULL.
+TValue OracleText(std::string aText) {
+  return aText.empty() ? TValue() : TValue(std::move(aText));
+}
+
+TValue XmlAsText(const TArgument& aRecord, std::size_t aLongest) {
+  if (aRecord.FIsBlob) throw Exception("ORA-22806: not an object or REF");
+  if (aRecord.FText.size() > aLongest) throw Exception("ORA-19011: Character string buffer too small");
+  return std::string(aRecord.FText);
+}
+
+std::size_t Count(const TArgument& aArgument) {
+  return static_cast<std::size_t>(ParseInt(aArgument.FText).value());
+}
+
+constexpr TFunction kOracleFunctions[] = {
+    {"extractvalue", 2, [](TArguments all) { return OracleText(SingleNode(all).value_or("")); }},
+    {"node_exists", 2, NodeExists},
+    {"getclobval", 1, [](TArguments all) { return XmlAsText(all[0], std::string::npos); }},
+    {"getstringval", 1, [](TArguments all) { return XmlAsText(all[0], 4000); }},
+    {"lob_substr", 3,
+     [](TArguments all) { return OracleText(Characters(all[0].FText, Count(all[2]) - 1, Count(all[1]))); }},
+    {"to_char", 1, [](TArguments all) { return OracleText(std::string(all[0].FText)); }},
+    {"to_number", 1, [](TArguments all) { return Number(all[0].FText); }},
+    {"lengthb", 1, ByteLength},
+};
+
+constexpr TRewrite kOracleRewrites[] = {
+    {R"(^begin \w+\.(\w+)\((.*)\); end;$)", "select lower('{0}'), {1}"},
+    {R"((t\.xmlrecord)\.(get\w+val)\(\))", "{1}({0})"},
+    {R"(\bdbms_lob\.substr\()", "lob_substr("},
+    {R"(\bnvl\()", "ifnull("},
+    {R"(\bxmlexists\((`\d+`) passing ((?:t\.)?xmlrecord)(?: as "xmlrecvar")?\))", "node_exists({1}, {0})"},
+    {R"(\) where rownum <= (\d+) order by rownum$)", ") limit {0}"},
+};
+
+TValue TypedNode(TArguments aArguments) {
+  static const TRegex kText(R"(^n?varchar\((\d+|max)\)$)");
+  const std::string_view type = aArguments[2].FText;
+  const auto text = kText.Match(type);
+  if (!text && type != "bigint" && type != "float") throw Exception("The data type '{}' is invalid.", type);
+  const std::optional<std::string> node = SingleNode(aArguments);
+  if (!node) return {};
+  if (text) return Characters(*node, 0, static_cast<std::size_t>(ParseInt(text->Group(1)).value_or(-1)));
+  const TValue number = Number(*node);
+  if (type == "bigint" && std::holds_alternative<double>(number))
+    throw Exception("Error converting to bigint.");
+  return number;
+}
+
+constexpr TFunction kSqlServerFunctions[] = {
+    {"node_value", 3, TypedNode},
+    {"node_exist", 2, NodeExists},
+    {"datalength", 1, ByteLength},
+    {"getdate", 0, [](TArguments) { return TValue("2024-06-28 12:00:00"); }},
+};
+
+constexpr TRewrite kSqlServerRewrites[] = {
+    {R"(\bN(`\d+`))", "{0}"},
+    {R"(^select top (\d+) (.*)$)", "select {1} limit {0}"},
+    {R"(\b((?:t\.)?XMLRECORD)\.(value|exist)\()", "node_{1}({0}, "},
+};
+
+void SetResult(sqlite3_context* aContext, const TValue& aValue) {
+  if (const auto* text = std::get_if<std::string>(&aValue)) {
+    sqlite3_result_text(aContext, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else if (const auto* whole = std::get_if<std::int64_t>(&aValue)) {
+    sqlite3_result_int64(aContext, *whole);
+  } else if (const auto* number = std::get_if<double>(&aValue)) {
+    sqlite3_result_double(aContext, *number);
+  }
+}
+
+void CallFunction(sqlite3_context* aContext, int aCount, sqlite3_value** aValues) {
+  std::vector<TArgument> arguments;
+  for (sqlite3_value* value : std::span(aValues, static_cast<std::size_t>(aCount))) {
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    arguments.push_back({{text, static_cast<std::size_t>(sqlite3_value_bytes(value))}, type == SQLITE_BLOB});
+  }
+  try {
+    SetResult(aContext, static_cast<const TFunction*>(sqlite3_user_data(aContext))->FBody(arguments));
+  } catch (const std::exception& error) {
+    sqlite3_result_error(aContext, error.what(), -1);
+  }
+}
+
+}  // namespace
+
+void AddDialectFunctions(TDialect aDialect, TSqliteDatabase& aDatabase) {
+  using TFunctions = std::span<const TFunction>;
+  for (const TFunction& function :
+       aDialect == TDialect::dOracle ? TFunctions(kOracleFunctions) : TFunctions(kSqlServerFunctions)) {
+    sqlite3_create_function(aDatabase.Handle(), function.FName, function.FArgumentCount,
+                            SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<TFunction*>(&function),
+                            CallFunction, nullptr, nullptr);
+  }
+  aDatabase.Execute("pragma case_sensitive_like = on");
+}
+
+std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
+  static const TRegex kLiteral("'(?:[^']++|'')*+'");
+  static const TRegex kLiteralNumber(R"(`(\d+)`)");
+  const bool isOracle = aDialect == TDialect::dOracle;
+
+  // Set aside, so that no rewrite touches them.
+  std::vector<std::string> literals;
+  std::string sql = ReplaceMatches(aSql, kLiteral, [&](const TRegexMatch& literal) {
+    literals.emplace_back(isOracle && literal.Group(0) == "''" ? "null" : literal.Group(0));
+    return fmt::format("`{}`", literals.size() - 1);
+  });
+  using TRewrites = std::span<const TRewrite>;
+  for (const TRewrite& rewrite : isOracle ? TRewrites(kOracleRewrites) : TRewrites(kSqlServerRewrites)) {
+    sql =
+        ReplaceMatches(sql, TRegex(rewrite.FPattern, roIgnoreCase | roDotAll), [&](const TRegexMatch& match) {
+          return fmt::format(fmt::runtime(rewrite.FReplacement), match.Group(1), match.Group(2));
+        });
+  }
+  return ReplaceMatches(sql, kLiteralNumber, [&](const TRegexMatch& number) {
+    return literals.at(static_cast<std::size_t>(ParseInt(number.Group(1)).value()));
+  });
+}
+
+}  // namespace dravik::test
