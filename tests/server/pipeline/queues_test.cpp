@@ -1,0 +1,249 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+#include <latch>
+#include <map>
+#include <numeric>
+#include <semaphore>
+
+#include "platform/thread.h"
+#include "server/pipeline/dravik_queue.h"
+#include "server/pipeline/worker_pool.h"
+#include "server/pipeline/worker_resource.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/error_of.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
+
+// Collects elements as real workers do: each thread keeps its own until it is told that it is done.
+struct TCollector final : IWorker<int> {
+  void ProcessElement(int& aElement) override {
+    if (FOnElement) FOnElement(aElement);
+    FHeld.Value().push_back(aElement);
+  }
+  void OnWorkerFinished() override {
+    const std::lock_guard lock(FLock);
+    std::ranges::move(std::exchange(FHeld.Value(), {}), std::back_inserter(FFlushed));
+    FFinishedThreads.push_back(CurrentThreadName());
+  }
+  void OnQueueFinished() override {
+    const std::lock_guard lock(FLock);
+    FFlushedAtFinish.push_back(FFlushed.size());
+  }
+
+  std::function<void(int)> FOnElement;
+  TWorkerResource<std::vector<int>> FHeld;
+  std::mutex FLock;
+  std::vector<int> FFlushed;
+  std::vector<std::string> FFinishedThreads;
+  std::vector<std::size_t> FFlushedAtFinish;
+};
+
+bool IsStillWaiting(const std::future<void>& aCall) {
+  return aCall.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout;
+}
+
+struct WorkerPool : testing::Test {
+  TCapturedLog FLog;
+  TEventBus FBus;
+  TWorkerPool FPool{"SPU", FBus};
+  TCollector FWorker;
+};
+
+TEST_F(WorkerPool, EveryThreadThatTookElementsReportsItsEndBeforeTheQueueFinishes) {
+  FPool.SetCount(3);
+  std::latch allBusy(3);
+  FWorker.FOnElement = [&](int) { allBusy.arrive_and_wait(); };
+  const auto queue = FPool.RegisterWorker(FWorker);
+  std::vector elements{1, 2, 3};
+  queue->EnqueueAll(elements);
+  queue->Finish();
+  queue->WaitFor();
+
+  EXPECT_THAT(FWorker.FFinishedThreads, UnorderedElementsAre("SPU #1", "SPU #2", "SPU #3"));
+  EXPECT_THAT(FWorker.FFlushedAtFinish, ElementsAre(3));
+  EXPECT_GT(queue->RPS(), 0);
+  EXPECT_EQ(FPool.ActiveJobCount(), 0);
+  EXPECT_THAT(ErrorOf([&] { queue->Enqueue(4); }), HasSubstr("already finished"));
+}
+
+TEST_F(WorkerPool, AnEmptyQueueIsFinishedByAPoolThread) {
+  FPool.SetCount(2);
+  const auto queue = FPool.RegisterWorker(FWorker);
+  queue->Finish();
+  ASSERT_TRUE(WaitUntil([&] { return FPool.ActiveJobCount() == 0; }));
+  EXPECT_THAT(FWorker.FFinishedThreads, ElementsAre());
+  EXPECT_THAT(FWorker.FFlushedAtFinish, ElementsAre(0));
+}
+
+TEST_F(WorkerPool, AQueueThatIsStoppedBeforeAnyThreadCameStillFinishesOnce) {
+  std::stop_source stop;
+  const auto early = FPool.RegisterWorker(FWorker, {.FStop = stop.get_token()});
+  early->Enqueue(1);
+  stop.request_stop();
+  const auto late = FPool.RegisterWorker(FWorker, {.FStop = stop.get_token()});
+  late->Enqueue(2);
+  early->WaitFor();
+  late->WaitFor();
+  early->Cancel();
+  early->WaitFor();
+  EXPECT_THAT(FWorker.FFlushedAtFinish, ElementsAre(0, 0));
+  EXPECT_EQ(FPool.ActiveJobCount(), 0);
+}
+
+TEST_F(WorkerPool, AProducerWaitsAtTheLimitUntilThereIsRoomOrACancel) {
+  std::counting_semaphore<> permits(0);
+  FWorker.FOnElement = [&](int) { permits.acquire(); };
+  const auto queue = FPool.RegisterWorker(FWorker, {.FLimit = 2});
+  for (const int element : {1, 2, 3}) queue->Enqueue(element);
+
+  auto fourth = std::async(std::launch::async, [&] { queue->Enqueue(4); });
+  EXPECT_TRUE(IsStillWaiting(fourth));
+  FPool.SetCount(1);
+  fourth.get();
+  EXPECT_EQ(queue->Count(), 3);
+
+  auto fifth = std::async(std::launch::async, [&] { queue->Enqueue(5); });
+  EXPECT_TRUE(IsStillWaiting(fifth));
+  queue->Cancel();
+  fifth.get();
+  permits.release();
+  queue->WaitFor();
+  EXPECT_THAT(FWorker.FFlushed, ElementsAre(1));
+}
+
+TEST_F(WorkerPool, QueuesTakeTurnsAndAFailingElementCostsOnlyItself) {
+  std::vector<int> order;
+  FWorker.FOnElement = [&](int element) {
+    order.push_back(element);
+    if (element == 11) throw Exception("bad element");
+  };
+  const auto first = FPool.RegisterWorker(FWorker, {.FName = "first"});
+  const auto second = FPool.RegisterWorker(FWorker, {.FTakeSize = 2});
+  for (const int element : {10, 11, 12}) first->Enqueue(element);
+  for (const int element : {20, 21, 22}) second->Enqueue(element);
+  FPool.SetCount(1);
+  for (auto* queue : {first.get(), second.get()}) {
+    queue->Finish();
+    queue->WaitFor();
+  }
+  EXPECT_THAT(order, ElementsAre(10, 20, 21, 11, 22, 12));
+  EXPECT_THAT(FLog.Text(), HasSubstr("queue \"first\" failed. Exception: bad element"));
+}
+
+TEST_F(WorkerPool, ShrinksOnlyWithoutJobsAndEndingThreadsSaySo) {
+  std::mutex lock;
+  std::vector<std::string> ended;
+  const TSubscription subscription = FBus.Subscribe<TWorkerFinished>([&](auto&) {
+    const std::lock_guard guard(lock);
+    ended.push_back(CurrentThreadName());
+  });
+  FPool.SetCount(4);
+  auto queue = FPool.RegisterWorker(FWorker);
+  FPool.SetCount(2);
+  EXPECT_EQ(FPool.Count(), 4);
+  queue.reset();
+  FPool.SetCount(2);
+  EXPECT_EQ(FPool.Count(), 2);
+  EXPECT_THAT(ended, UnorderedElementsAre("SPU #3", "SPU #4"));
+  EXPECT_EQ(FLog.Text(),
+            "Starting 4 'SPU' workers...\n4 'SPU' active workers.\n"
+            "Cannot close workers while having 1 running jobs...\n"
+            "Stopping 2 'SPU' workers...\n2 'SPU' active workers.\n");
+}
+
+TEST_F(WorkerPool, NoElementIsLostWhileThePoolIsResized) {
+  FPool.SetCount(1);
+  const std::jthread resizer([&](const std::stop_token& stop) {
+    for (int step = 0; !stop.stop_requested(); ++step) {
+      FPool.SetCount(1 + step * 3 % 5);
+      std::this_thread::yield();
+    }
+  });
+  for (int round = 0; round < 300; ++round) {
+    TCollector worker;
+    std::vector<int> elements(round % 40);
+    std::iota(elements.begin(), elements.end(), 0);
+    const auto queue = FPool.RegisterWorker(worker, {.FLimit = 5, .FTakeSize = 1U + round % 3U});
+    for (const int element : elements) queue->Enqueue(element);
+    queue->Finish();
+    queue->WaitFor();
+    std::ranges::sort(worker.FFlushed);
+    ASSERT_EQ(worker.FFlushed, elements);
+    ASSERT_THAT(worker.FFlushedAtFinish, ElementsAre(elements.size()));
+  }
+}
+
+TEST(WorkerResource, ANewResourceAtAnOldAddressStartsAfresh) {
+  std::optional<TWorkerResource<int>> resource;
+  resource.emplace([] { return 1; }).Value() = 5;
+  EXPECT_EQ(resource->Value(), 5);
+  EXPECT_EQ(resource.emplace([] { return 2; }).Value(), 2);
+}
+
+struct TRecorder final : IDravikQueueProcessor<int> {
+  void ProcessQueueElement(int& aElement) override {
+    if (aElement < 0) throw Exception("bad element");
+    Note(std::to_string(aElement));
+  }
+  void OnWorkerFinish() noexcept override { Note(CurrentThreadName()); }
+  void OnFinish() override { Note("finish"); }
+  void Note(std::string aCall) {
+    const std::lock_guard lock(FLock);
+    FCalls.push_back(std::move(aCall));
+  }
+
+  std::mutex FLock;
+  std::vector<std::string> FCalls;
+};
+
+TEST(DravikQueue, OneTaskWorksInOrderAndHoldsItsProducerBack) {
+  TRecorder recorder;
+  TDravikQueue<int> queue(recorder, {.FName = "N", .FSizeLimit = 2});
+  TTaskGroup group;
+  queue.Enqueue(1);
+  queue.Enqueue(2);
+  EXPECT_EQ(queue.Count(), 2);
+  EXPECT_EQ(queue.RPS(), 0);
+  auto third = std::async(std::launch::async, [&] { queue.Enqueue(3); });
+  EXPECT_TRUE(IsStillWaiting(third));
+  queue.Start(group);
+  third.get();
+  queue.Finish();
+  group.WaitForAll();
+  EXPECT_THAT(recorder.FCalls, ElementsAre("1", "2", "3", "N #1", "finish"));
+}
+
+TEST(DravikQueue, ACancelDropsWhatWaitsAndTheLastTaskFinishes) {
+  TRecorder recorder;
+  TDravikQueue<int> queue(recorder, {.FName = "N", .FWorkerCount = 2});
+  TTaskGroup group;
+  queue.Enqueue(1);
+  queue.Cancel();
+  queue.Start(group);
+  group.WaitForAll();
+  EXPECT_THAT(recorder.FCalls, UnorderedElementsAre("N #1", "N #2", "finish"));
+  EXPECT_EQ(recorder.FCalls.back(), "finish");
+}
+
+TEST(DravikQueue, AFailedTaskFinishesAndLeavesNoProducerWaiting) {
+  const TCapturedLog log;
+  TRecorder recorder;
+  TDravikQueue<int> queue(recorder, {.FName = "N", .FSizeLimit = 1});
+  TTaskGroup group;
+  queue.Start(group);
+  for (const int element : {1, -1, 2, 3, 4}) queue.Enqueue(element);
+  group.WaitForAll();
+  EXPECT_THAT(recorder.FCalls, ElementsAre("1", "N #1", "finish"));
+  EXPECT_THAT(log.Text(), HasSubstr("Task \"N #1\" failed. Exception: bad element"));
+}
+
+}  // namespace
+}  // namespace dravik::test
