@@ -26,17 +26,16 @@ void Replace(TTokens& aTokens, TTokenRange aRange, std::string aText) {
   aTokens[aRange.FBegin].FText = std::move(aText);
 }
 
-// SQLite would take "@ID" for a parameter, and so for NULL.
+// SQLite would take @ID for a parameter, and "@ID" for a text when the column is called _ID.
 void QuoteRecordId(TToken& aToken, const TT24Fields& aInnerFields) {
-  const std::size_t at = aToken.FText.find('@');
-  if (aToken.FKind != tkWord || at == std::string::npos) return;
-  const std::string name = aToken.FText.substr(at);
-  const auto fields = aInnerFields.AsList();
-  const auto found = std::ranges::find_if(fields, [&](const TT24Field& field) {
-    return SameText(field.Name(), name) || (SameText(name, "@ID") && field.Name() == "_ID");
-  });
+  if (!aToken.IsName()) return;
+  const std::string text = aToken.Value();
+  const std::size_t at = text.find('@');
+  if (at == std::string::npos || (aToken.FKind == tkQuotedName && !SameText(text, "@ID"))) return;
+  const std::string name = text.substr(at);
+  const TT24Field* const column = aInnerFields.FindByName(name);
   // Between backquotes, unlike between double quotes, an unknown name is an error and not a text.
-  aToken.FText.replace(at, name.size(), QuotedStr(found == fields.end() ? name : found->Name(), '`'));
+  aToken.FText = text.substr(0, at) + QuotedStr(column ? column->Name() : name, '`');
 }
 
 std::string RewriteForSqlite(const TSelect& aSelect, const TT24Fields& aInnerFields, int aMaxRows) {
@@ -101,6 +100,15 @@ void CopyDate(std::string_view aText, bool aWithTime, TSqliteStatement& aInsert,
   }
 }
 
+// A text that a tag makes a number is read as the inner result would read it; SQLite would make 0 of "n/a".
+template <typename TNumber>
+std::optional<TNumber> NumberOf(const TSqliteStatement& aRow, int aColumn,
+                                TNumber (TSqliteStatement::*aRead)(int) const,
+                                std::optional<TNumber> (*aConvert)(std::string_view)) {
+  if (sqlite3_column_type(aRow.Handle(), aColumn) == SQLITE_TEXT) return aConvert(aRow.Text(aColumn));
+  return (aRow.*aRead)(aColumn);
+}
+
 void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aField,
                TSqliteStatement& aInsert) {
   const int parameter = aColumn + 1;
@@ -108,13 +116,20 @@ void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aFiel
   switch (aField.SQLiteFieldType()) {
     case sfUtf8:
       return aInsert.BindTextInPlace(parameter, aRow.Text(aColumn));
-    case sfInt64:
-      return aInsert.BindInteger(parameter, aRow.Integer(aColumn));
-    case sfCurrency:
-      return aInsert.BindFloat(parameter, RoundToFourPlaces(aRow.Float(aColumn)));
     case sfDate:
       return CopyDate(aRow.Text(aColumn), aField.FieldType() == ftDateTime, aInsert, parameter);
+    case sfInt64:
+      if (const auto number = NumberOf(aRow, aColumn, &TSqliteStatement::Integer, TextToInteger)) {
+        return aInsert.BindInteger(parameter, *number);
+      }
+      break;
+    case sfCurrency:
+      if (const auto number = NumberOf(aRow, aColumn, &TSqliteStatement::Float, TextToFloat)) {
+        return aInsert.BindFloat(parameter, RoundToFourPlaces(*number));
+      }
+      break;
   }
+  aInsert.BindNull(parameter);
 }
 
 std::int64_t CopyRows(TSqliteStatement& aRows, const TT24Fields& aFields, TSqliteDatabase& aDestination) {

@@ -255,12 +255,14 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
        {{"1", "1"}, {"2", "1"}, {"3", "2"}}},
       {"select count(*) from (select N from T) x where N = 3", {{"2"}}},
       {"select TEXT[D] from (select * from T) x where N = 1", {{"2024-01-02"}}},
+      {"select top 2 TEXT[I] A, TEXT[F] B from (select * from T) x",
+       {{kNull, kNull}, {"20240102", "20240102.0"}}},
       // Quoted text is left alone, and the ordering columns stay hidden.
       {"select _ID from (select * from T) x where TEXT in ('($$)', 'x order by y')", {{"A"}, {"C"}}},
       {"select distinct * from (select N from T) x", {{"3"}, {"1"}, {"2"}}},
       {"select x.*, N as AGAIN from (select N from T) x where N = 1", {{"1", "1"}}},
       {"select @ID from (select N, @ID from T) x where @ID > 'B'", {{"C"}, {"D"}}},
-      {"select x.@ID from (select N, _ID from T) x where x.@ID = 'B'", {{"B"}}},
+      {R"(select "@ID" from (select N, _ID from T) x where x.@ID = 'B')", {{"B"}}},
   };
   for (const auto& [sql, rows] : cases) {
     TRows result;

@@ -10,7 +10,7 @@ namespace dravik::test {
 
 TResultTable ReadResultFile(const std::filesystem::path& aFile) {
   TSqliteDatabase database(aFile, TSqliteMode::smReadOnly);
-  TSqliteStatement rows = database.Prepare("select * from Data indexed by PK order by _$Index$_, _$Index2$_");
+  TSqliteStatement rows = database.Prepare("select * from Data order by _$Index$_, _$Index2$_");
   const int count = rows.ColumnCount() - 2;
   TResultTable table;
   for (int column = 0; column < count; ++column) {
