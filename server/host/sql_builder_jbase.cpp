@@ -47,6 +47,10 @@ std::string ConvertEval(std::string_view aBasic) {
   return "EVAL" + QuotedStr(converted);
 }
 
+std::string Negated(const std::string& aCondition, bool aIsNegated) {
+  return aIsNegated ? "NOT (" + aCondition + ')' : aCondition;
+}
+
 std::string ArgumentText(std::span<const TToken> aTokens) {
   return aTokens.size() == 1 ? aTokens[0].Value() : TextOf(aTokens);
 }
@@ -147,10 +151,9 @@ std::string TSQLBuilderJbase::Convert(const TExpression& aExpression) const {
     case ekEval:
       return ConvertEval(aExpression.FText);
     case ekLike:
+      return ConvertLike(aExpression);
     case ekIn:
-    case ekBetween:
-    case ekIsNull:
-      return ConvertPredicate(aExpression);
+      return ConvertInList(aExpression);
     default:
       return ConvertTokens(aExpression);
   }
@@ -167,33 +170,23 @@ std::string TSQLBuilderJbase::ConvertName(const TExpression& aName) const {
   return SQLToT24FieldName(aName.FText);
 }
 
-std::string TSQLBuilderJbase::ConvertPredicate(const TExpression& aPredicate) const {
-  const TSelect& select = FSQLParser.Select();
-  const std::vector<TExpression>& operands = aPredicate.FOperands;
-  const std::string subject = Convert(operands[0]);
-  bool isNegated = aPredicate.FIsNegated;
-  std::string text = subject;
+std::string TSQLBuilderJbase::ConvertLike(const TExpression& aLike) const {
+  if (aLike.FOperands.size() > 2) throw EParserError("ESCAPE is not supported on jBASE");
+  const TExpression& pattern = aLike.FOperands[1];
+  // UNLIKE is not the opposite of LIKE: of several values, one can be like the pattern and one unlike.
+  const bool isUnlike = FSQLParser.Select().FTokens[pattern.FRange.FBegin - 1].Is("unlike");
+  const std::string wildcards =
+      pattern.FKind == ekLiteral ? ReplaceAll(Convert(pattern), "%", "...") : Convert(pattern);
+  return Negated(Convert(aLike.FOperands[0]) + (isUnlike ? " UNLIKE " : " LIKE ") + wildcards,
+                 aLike.FIsNegated != isUnlike);
+}
 
-  if (aPredicate.FKind == ekIsNull) {
-    text += " = ''";
-  } else if (aPredicate.FKind == ekBetween) {
-    text = fmt::format("{0} >= {1} AND {0} <= {2}", subject, Convert(operands[1]), Convert(operands[2]));
-    if (!isNegated) text = '(' + text + ')';
-  } else if (aPredicate.FKind == ekIn) {
-    text += " =" + Convert(operands[1]);
-    for (const TExpression& value : std::span(operands).subspan(2)) {
-      text.append(1 + select.FTokens[value.FRange.FBegin].FBlanks, ' ') += Convert(value);
-    }
-  } else {
-    if (operands.size() > 2) throw EParserError("ESCAPE is not supported");
-    // UNLIKE is not the opposite of LIKE: of several values, one can be like the pattern and one unlike.
-    const bool isUnlike = select.FTokens[operands[1].FRange.FBegin - 1].Is("unlike");
-    isNegated ^= isUnlike;
-    const std::string pattern = Convert(operands[1]);
-    text += isUnlike ? " UNLIKE " : " LIKE ";
-    text += operands[1].FKind == ekLiteral ? ReplaceAll(pattern, "%", "...") : pattern;
+std::string TSQLBuilderJbase::ConvertInList(const TExpression& aIn) const {
+  std::string text = Convert(aIn.FOperands[0]) + " =" + Convert(aIn.FOperands[1]);
+  for (const TExpression& value : std::span(aIn.FOperands).subspan(2)) {
+    text.append(1 + FSQLParser.Select().FTokens[value.FRange.FBegin].FBlanks, ' ') += Convert(value);
   }
-  return isNegated ? "NOT (" + text + ')' : text;
+  return Negated(text, aIn.FIsNegated);
 }
 
 // The expression as written, its operands converted and its own words upper-cased.
