@@ -47,6 +47,13 @@ std::string ConvertEval(std::string_view aBasic) {
   return "EVAL" + QuotedStr(converted);
 }
 
+std::string ConvertToken(const TToken& aToken) {
+  if (aToken.Is("!=")) return "<>";
+  // Kept apart from its operand: "A = 5 -1" would be the list of the values 5 and -1.
+  if (aToken.Is("+") || aToken.Is("-")) return aToken.FText + ' ';
+  return UpperCase(aToken.FText);
+}
+
 std::string Negated(const std::string& aCondition, bool aIsNegated) {
   return aIsNegated ? "NOT (" + aCondition + ')' : aCondition;
 }
@@ -154,6 +161,10 @@ std::string TSQLBuilderJbase::Convert(const TExpression& aExpression) const {
       return ConvertLike(aExpression);
     case ekIn:
       return ConvertInList(aExpression);
+    case ekBetween:
+      return ConvertBetween(aExpression);
+    case ekIsNull:
+      return Negated(Convert(aExpression.FOperands[0]) + " = ''", aExpression.FIsNegated);
     default:
       return ConvertTokens(aExpression);
   }
@@ -189,6 +200,12 @@ std::string TSQLBuilderJbase::ConvertInList(const TExpression& aIn) const {
   return Negated(text, aIn.FIsNegated);
 }
 
+std::string TSQLBuilderJbase::ConvertBetween(const TExpression& aBetween) const {
+  const std::vector<TExpression>& operands = aBetween.FOperands;
+  return fmt::format("{0}({1} >= {2} AND {1} <= {3})", aBetween.FIsNegated ? "NOT " : "",
+                     Convert(operands[0]), Convert(operands[1]), Convert(operands[2]));
+}
+
 // The expression as written, its operands converted and its own words upper-cased.
 std::string TSQLBuilderJbase::ConvertTokens(const TExpression& aExpression) const {
   const TSelect& select = FSQLParser.Select();
@@ -200,8 +217,7 @@ std::string TSQLBuilderJbase::ConvertTokens(const TExpression& aExpression) cons
       pieces.push_back({operand->FRange, Convert(*operand)});
       ++operand;
     } else {
-      const TToken& token = select.FTokens[at];
-      pieces.push_back({{at, at + 1}, token.Is("!=") ? "<>" : UpperCase(token.FText)});
+      pieces.push_back({{at, at + 1}, ConvertToken(select.FTokens[at])});
     }
   }
   return select.Replace(aExpression.FRange, pieces);

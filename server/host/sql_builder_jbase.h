@@ -16,7 +16,9 @@ namespace dravik {
 // or EQ NE LT LE GT GE. The forms that jBASE lacks are written in those that it has:
 //   A in (1,2)         A =1 2               A not in (1,2)      NOT (A =1 2)
 //   A like 'x%'        A LIKE 'x...'        A not like 'x%'     NOT (A LIKE 'x...')
-// All else passes through, for the component to evaluate or to refuse.
+//   A is null          A = ''               A is not null       NOT (A = '')
+//   A between 1 and 2  (A >= 1 AND A <= 2)
+// Arithmetic, CASE and function calls pass through, for the component to refuse.
 //
 // The other pieces separate their items by "_$$_" and the parts of an item by "_$_". A local
 // field as an argument or as the source of a link is its field number, "." and its value number: 12.3
@@ -45,6 +47,7 @@ class TSQLBuilderJbase {
   std::string ConvertName(const TExpression& aName) const;
   std::string ConvertLike(const TExpression& aLike) const;
   std::string ConvertInList(const TExpression& aIn) const;
+  std::string ConvertBetween(const TExpression& aBetween) const;
   std::string ConvertTokens(const TExpression& aExpression) const;
   std::string ConvertArgument(const TExpression& aArgument) const;
 
