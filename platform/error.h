@@ -36,6 +36,11 @@ class EOSError : public Exception {
   int FCode;
 };
 
+// What a peer or a caller has promised does not hold.
+struct EAssertionFailed : Exception {
+  using Exception::Exception;
+};
+
 // As Exception::ClassName, for the standard library's exceptions too.
 std::string ClassNameOf(const std::exception& aError);
 

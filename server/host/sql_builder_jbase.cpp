@@ -22,12 +22,6 @@ std::string JoinPieces(const std::vector<std::string>& aPieces, std::string_view
   return Join(aPieces, aSeparator);
 }
 
-// A local field is one value of its field: "12.3".
-std::string FieldNumberOf(const TT24Field& aColumn) {
-  const std::string number = std::to_string(aColumn.Index());
-  return aColumn.IsLocalField() ? number + '.' + std::to_string(aColumn.LocalFieldIdx() + 1) : number;
-}
-
 // EVAL'expression', its names in T24 form and its quoted texts untouched.
 std::string ConvertEval(std::string_view aBasic) {
   std::string converted;
@@ -63,6 +57,11 @@ std::string ArgumentText(std::span<const TToken> aTokens) {
 }
 
 }  // namespace
+
+std::string FieldNumberOf(const TT24Field& aColumn) {
+  const std::string number = std::to_string(aColumn.Index());
+  return aColumn.IsLocalField() ? number + '.' + std::to_string(aColumn.LocalFieldIdx() + 1) : number;
+}
 
 TSQLBuilderJbase::TSQLBuilderJbase(std::string_view aSQL, IInfoProvider& aInfoProvider)
     : FSQLParser(aSQL),

@@ -8,6 +8,9 @@
 
 namespace dravik {
 
+// How the component is told of a column: "12", or "12.3" for a local field, which is one value of its field.
+std::string FieldNumberOf(const TT24Field& aColumn);
+
 // Turns a job's statement into the pieces of a request to the component on the T24 host. Each piece is empty
 // when there is nothing to describe.
 //

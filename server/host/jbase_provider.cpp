@@ -1,0 +1,267 @@
+#include "server/host/jbase_provider.h"
+
+#include <limits>
+#include <mutex>
+
+#include "platform/ascii.h"
+#include "platform/cipher.h"
+#include "server/foundation/server_config.h"
+#include "server/foundation/string_utils.h"
+#include "server/host/jbase_selection.h"
+#include "server/host/wire/client_link.h"
+#include "server/host/wire/reply.h"
+#include "server/host/wire/sys_info.h"
+#include "server/providers/abstract_provider.h"
+#include "server/providers/provider_list.h"
+#include "server/sql/naming.h"
+
+namespace dravik {
+namespace {
+
+constexpr std::string_view kJbaseType = "JBASE";
+
+// What all jBASE providers of a server have in common.
+struct THosts {
+  THosts(ICoreClient& aClients, const THostTimeLimits& aLimits) : FClients(aClients), FLimits(aLimits) {}
+
+  // Held while a component's version is checked and mended, so that no other check meets it half restarted.
+  std::shared_ptr<std::mutex> UpdateLockOf(const TParamList& aParams) {
+    const auto lock = FUpdateLocks.Lock();
+    return FUpdateLocks.GetOrLoad(aParams.Get("host") + ':' + aParams.Get("port"),
+                                  [] { return std::make_shared<std::mutex>(); });
+  }
+
+  ICoreClient& FClients;
+  const THostTimeLimits FLimits;
+  TDictionaryCache<std::string, std::shared_ptr<std::mutex>> FUpdateLocks;
+};
+
+// The login's prompts and rules are among the parameters that every jBASE data source has by default.
+TParamList NegocOf(const TAlias& aAlias) {
+  const auto [host, port] = SplitHost(aAlias.GetHost());
+  TParamList negoc;
+  negoc.Set("log", "1");
+  negoc.Set("host", host);
+  negoc.Set("port", port.empty() ? kDefaultClientPort : port);
+  negoc.Set("user", aAlias.GetUser());
+  negoc.Set("password", aAlias.GetPassword());
+  for (const TAlias::TParam& param : aAlias.GetParams()) negoc.Set(param.FName, param.FValue);
+  return negoc;
+}
+
+// The batch ids of a "PREPARE" reply.
+class TJbaseIdList final : public IIdList {
+ public:
+  explicit TJbaseIdList(const std::vector<std::string_view>& aLines) : FLines(aLines.begin(), aLines.end()) {}
+
+  bool Next() override { return ++FTaken <= FLines.size(); }
+  std::string GetId() const override { return FLines.at(FTaken - 1); }
+
+ private:
+  const std::vector<std::string> FLines;
+  std::size_t FTaken = 0;
+};
+
+class TjBaseProvider final : public TAbstractProvider {
+ public:
+  TjBaseProvider(const TAlias& aAlias, TProviderContext& aContext, std::shared_ptr<THosts> aHosts)
+      : TAbstractProvider(aAlias, aContext),
+        FHosts(std::move(aHosts)),
+        FLink(NegocOf(aAlias), FHosts->FClients),
+        FCompression(TextToIntDef(aAlias.GetParam("Compression"), 1)) {}
+
+  TT24RecordPtr GetRecord(std::string_view aTableName, std::string_view aId) override;
+  TT24Records GetRecords(std::string_view aTableName) override;
+
+ private:
+  void InitializeProvider() override;
+  TT24Table FindTable(std::string_view aTableName) override;
+  bool TableExists(std::string_view aTableName) override;
+  std::string GetUDFType(std::string_view aUDFName) override;
+
+  std::unique_ptr<IIdList> SelectIds() override;
+  void ReadRecords(TT24RawRecord& aElement) override;
+  void ExecuteAsSingleStatement() override;
+  void FinishSelection() override;
+
+  void CheckClientVersion();
+  void LoadSysInfo();
+  TT24Tables LoadTableList();
+  TT24Tables SelectTables();
+
+  TRequest WithJobMembers(TRequest aRequest) const;
+  std::string SendCommand(const TRequest& aRequest) const;
+  std::string SendHandshake(const TRequest& aRequest) const;
+  std::string SendSelection(const TRequest& aRequest);
+
+  std::vector<std::string_view> Lines(std::string_view aReply) const {
+    return SplitLines(aReply, FSysInfo.FSeparator);
+  }
+  TT24RawRecord RawRecord(std::string_view aContent, TT24RecordType aType = rtJbase) const {
+    return {.FRecordType = aType, .FContent = std::string(aContent), .FMarks = FSysInfo.FMarks};
+  }
+
+  const std::shared_ptr<THosts> FHosts;
+  const TClientLink FLink;
+  const int FCompression;
+  TSysInfo FSysInfo;
+  bool FSelectionSent = false;
+};
+
+void TjBaseProvider::InitializeProvider() {
+  CheckClientVersion();
+  LoadSysInfo();
+  CacheTables([this] { return LoadTableList(); });
+}
+
+void TjBaseProvider::CheckClientVersion() {
+  const std::lock_guard lock(*FHosts->UpdateLockOf(FLink.Params()));
+  const std::string running = SendHandshake(TRequest("version"));
+  const std::string jar = ReadFile(Context().Config().ConfigFolder() / "coreclient.jar");
+  const std::string ours = ToHex(Md5(jar));
+  if (running == ours) return;
+
+  const std::string size = SendHandshake(TRequest("update").Add("content", ToBase64(jar)));
+  if (ParseInt64(size).value_or(0) != std::ssize(jar)) {
+    throw EClientUpdateFailed("Failed to update coreclient.jar. Copy it manually to T24 your environment.");
+  }
+  Logger().Log(llInfo, "coreclient.jar updated on {}", GetAlias().GetHost());
+  FLink.Restart(GetAlias().GetHost());
+  if (SendHandshake(TRequest("version")) != ours) {
+    throw EClientUpdateFailed("Failed to update coreclient.jar. Copy it manually to your T24 environment.");
+  }
+}
+
+void TjBaseProvider::LoadSysInfo() {
+  FSysInfo = TSysInfo::Parse(GetCachedHostInfo([this] {
+    std::string reply = SendHandshake(TRequest("getsysinfo"));
+    TSysInfo::Parse(reply);  // a garbled reply must not be kept
+    return reply;
+  }));
+}
+
+TT24Tables TjBaseProvider::LoadTableList() try {
+  return SelectTables();
+} catch (const std::exception& error) {
+  Logger().Log(llError, "Failed to select VOC file: {}\r\nClosing all shell sessions and retry.",
+               error.what());
+  SendCommand(TRequest("clearpool"));
+  return SelectTables();
+}
+
+TT24Tables TjBaseProvider::SelectTables() {
+  const std::string reply = SendCommand(TRequest("gettablelist"));
+  const std::vector<std::string_view> names = Lines(reply);
+  Logger().Log(llDebug, "{} tables selected from VOC.", names.size());
+  TT24Tables tables;
+  for (const std::string_view name : names) tables.Add(TT24Table::Named(name, kJbaseType));
+  return tables;
+}
+
+TT24Table TjBaseProvider::FindTable(std::string_view aTableName) {
+  if (aTableName.starts_with('@')) return TT24Table::Named(aTableName, kJbaseType);
+  TT24Table table = TAbstractProvider::FindTable(aTableName);
+  if (IsConcatTable(aTableName)) table.FRecType = "CONCAT";
+  return table;
+}
+
+bool TjBaseProvider::TableExists(std::string_view aTableName) {
+  return aTableName.starts_with('@') || TAbstractProvider::TableExists(aTableName);
+}
+
+TT24RecordPtr TjBaseProvider::GetRecord(std::string_view aTableName, std::string_view aId) {
+  TT24RawRecord record =
+      RawRecord(SendCommand(TRequest("getrecord").Add("Table", aTableName).Add("Id", aId)));
+  if (record.FContent.empty()) return nullptr;
+  record.FId = aId;
+  return ToT24Record(std::move(record));
+}
+
+TT24Records TjBaseProvider::GetRecords(std::string_view aTableName) {
+  const std::string reply = SendCommand(TRequest("select").Add("Table", aTableName));
+  TT24Records records;
+  for (const std::string_view line : Lines(reply)) records.Add(RawRecord(line));
+  return records;
+}
+
+std::string TjBaseProvider::GetUDFType(std::string_view aUDFName) {
+  return SendCommand(TRequest("udf.type").Add("UDF", aUDFName));
+}
+
+std::unique_ptr<IIdList> TjBaseProvider::SelectIds() {
+  return std::make_unique<TJbaseIdList>(Lines(SendSelection(TRequest("PREPARE"))));
+}
+
+void TjBaseProvider::ReadRecords(TT24RawRecord& aElement) {
+  const std::string reply = SendCommand(
+      TRequest("READ.BATCH").Add("Table", SQLToT24Name(Job().GetTableName())).Add("Id", aElement.FId));
+  const std::vector<std::string_view> lines = Lines(reply);
+  int index = TextToIntDef(ExtractWordAt(aElement.FId, 2, "#"), 0);
+  if (index + std::ssize(lines) > std::numeric_limits<int>::max()) throw EAssertionFailed("Invalid response");
+
+  std::vector<TT24RawRecord> records;
+  records.reserve(lines.size());
+  for (const std::string_view line : lines) {
+    // A line without an id is a piece of a record or some other text, and would become a row of its own.
+    if (line.find(FSysInfo.ItemMark()) == std::string_view::npos) throw EAssertionFailed("Invalid response");
+    records.emplace_back(RawRecord(line, aElement.FRecordType)).FIndex = index++;
+  }
+  Job().Enqueue(records);
+}
+
+void TjBaseProvider::ExecuteAsSingleStatement() {
+  Job().Events().FireIdsSelectedEvent();
+  const TSQLParser& statement = Job().GetParsedSQL();
+  const std::string fields = BuildAggFields(statement, *GetTableFields(Job().GetTableName()));
+  const std::string reply = SendSelection(TRequest("AGG").Add("AggFields", fields));
+  const std::vector<std::string_view> lines = Lines(reply);
+  if (lines.size() != 1) throw EAssertionFailed("Invalid response");
+  Job().Consume(BuildAggregateRow(statement, TT24Record(RawRecord(lines[0]))));
+}
+
+// "finish" names only a job's number, which another server on this machine may be using too, so it is sent
+// for a selection that was asked for and not otherwise. Its failure costs no row; the selection then expires.
+void TjBaseProvider::FinishSelection() {
+  try {
+    const TSocket::TTime limit = FHosts->FLimits.FFinish;
+    if (FSelectionSent)
+      FLink.Exchange(FLink.ConnectIfRunning(limit), WithJobMembers(TRequest("finish")), {}, limit);
+  } catch (const std::exception& error) {
+    LogJob(Job(), llError, "Failed to finish the selection: {}", error.what());
+  }
+  TAbstractProvider::FinishSelection();
+}
+
+TRequest TjBaseProvider::WithJobMembers(TRequest aRequest) const {
+  aRequest.Add("exec", GetAlias().GetParam("exec")).Add("Compress", FCompression);
+  if (HasJob()) aRequest.Add("JobId", JobId());
+  return aRequest;
+}
+
+std::string TjBaseProvider::SendCommand(const TRequest& aRequest) const {
+  const auto silence = HasJob() ? std::nullopt : std::optional(FHosts->FLimits.FCatalogue);
+  return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(), silence);
+}
+
+std::string TjBaseProvider::SendHandshake(const TRequest& aRequest) const {
+  return FLink.Exchange(FLink.Connect({}), WithJobMembers(aRequest), {}, FHosts->FLimits.FHandshake);
+}
+
+std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {
+  TRequest request = WithJobMembers(aRequest);
+  AddSelectionMembers(request, Job(), *this);
+  TSocket socket = FLink.Connect(StopToken());
+  FSelectionSent = true;
+  return FLink.Exchange(std::move(socket), request, StopToken(), std::nullopt);
+}
+
+}  // namespace
+
+void RegisterJbaseProvider(TProviderList& aProviders, ICoreClient& aClients, const THostTimeLimits& aLimits) {
+  aProviders.Register("jBase", [hosts = std::make_shared<THosts>(aClients, aLimits)](
+                                   const TAlias& alias, TProviderContext& context) {
+    return std::make_unique<TjBaseProvider>(alias, context, hosts);
+  });
+}
+
+}  // namespace dravik

@@ -1,0 +1,68 @@
+#include "server/host/wire/client_link.h"
+
+#include "server/foundation/logger.h"
+#include "server/foundation/string_utils.h"
+#include "server/host/wire/reply.h"
+
+namespace dravik {
+namespace {
+
+constexpr TSocket::TTime kSocketTimeout{10'000};
+
+}  // namespace
+
+TClientLink::TClientLink(TParamList aParams, ICoreClient& aClients)
+    : FParams(std::move(aParams)),
+      FHost(FParams.Get("host")),
+      FPort(TextToIntDef(FParams.Get("port"), 0)),
+      FClients(aClients) {}
+
+TSocket TClientLink::Connect(const std::stop_token& aStop) const {
+  std::optional<TSocket> socket = TryConnect(aStop);
+  if (!socket && (FClients.IsRunning(FParams) || Start())) socket = TryConnect(aStop);
+  if (!socket) {
+    throw EJavaClientNotRunning(
+        "Could not connect to Dravik java client. Make sure you started \"dravik_startup.sh\" command on T24 "
+        "host.");
+  }
+  return *std::move(socket);
+}
+
+TSocket TClientLink::ConnectIfRunning(TSocket::TTime aLimit) const {
+  return TSocket::Connect(FHost, FPort, aLimit);
+}
+
+std::optional<TSocket> TClientLink::TryConnect(const std::stop_token& aStop) const try {
+  return TSocket::Connect(FHost, FPort, kSocketTimeout, aStop);
+} catch (const ESocketError& error) {
+  Logger().Log(llDebug, error.what());
+  return std::nullopt;
+}
+
+bool TClientLink::Start() const {
+  TParamList params = FParams;  // Start writes into its list, and other threads read ours
+  return FClients.Start(params);
+}
+
+void TClientLink::Restart(std::string_view aHostName) const {
+  if (!FClients.IsStarted(FParams)) {
+    throw EClientRestartFailed("Failed to restart coreclient.jar on {}. Restart it manually.", aHostName);
+  }
+  FClients.Stop(FParams);
+  Start();  // after a failure the next connection tries once more, and reports it
+}
+
+std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                                  std::optional<TSocket::TTime> aSilence) const {
+  if (Logger().IsLoggable(llDebug))
+    Logger().Log(llDebug, "Request: {}", aRequest.Shown(FParams.Get("password")));
+  aSocket.Write(aRequest.Line(), kSocketTimeout, aStop);
+  const std::string text =
+      ReadFrame([&](char* buffer, std::size_t size) { return aSocket.Read(buffer, size, aStop, aSilence); });
+  Logger().Log(llTrace, "Response: {}", text);
+  const std::string_view data = CutReply(text);
+  CheckResponseFlags(data);
+  return std::string(data);
+}
+
+}  // namespace dravik

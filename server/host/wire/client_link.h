@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "platform/socket.h"
+#include "server/host/core_client.h"
+#include "server/host/wire/request.h"
+
+namespace dravik {
+
+struct EJavaClientNotRunning : Exception {
+  using Exception::Exception;
+};
+struct EClientRestartFailed : Exception {
+  using Exception::Exception;
+};
+
+// The way to the component on one T24 host. Each request has a connection of its own, so any number of
+// threads may use it at once.
+class TClientLink {
+ public:
+  // aParams has "host" and "port", and what aClients needs to log in there.
+  TClientLink(TParamList aParams, ICoreClient& aClients);
+
+  const TParamList& Params() const { return FParams; }
+
+  // Starts the component when it does not answer.
+  TSocket Connect(const std::stop_token& aStop) const;
+  // For a request that means nothing to a component that has just been started.
+  TSocket ConnectIfRunning(TSocket::TTime aLimit) const;
+
+  // The data of the reply; the component's errors are raised. aSilence is the longest that it may send
+  // nothing.
+  std::string Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                       std::optional<TSocket::TTime> aSilence) const;
+
+  // Only a component that this process has started can be restarted; aHostName is for the message.
+  void Restart(std::string_view aHostName) const;
+
+ private:
+  std::optional<TSocket> TryConnect(const std::stop_token& aStop) const;
+  bool Start() const;
+
+  const TParamList FParams;
+  const std::string FHost;
+  const int FPort;
+  ICoreClient& FClients;
+};
+
+}  // namespace dravik
