@@ -2,22 +2,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 
 namespace dravik {
 namespace {
-
-class TRowHeightDelegate final : public QStyledItemDelegate {
- public:
-  explicit TRowHeightDelegate(TQXTreeView* aView) : QStyledItemDelegate(aView), FView(aView) {}
-
-  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-    return QStyledItemDelegate::sizeHint(aOption, aIndex).expandedTo({0, FView->NodeHeight()});
-  }
-
- private:
-  const TQXTreeView* FView;
-};
 
 QModelIndex NextInTreeOrder(const QModelIndex& aIndex) {
   if (aIndex.model()->rowCount(aIndex) > 0) return aIndex.model()->index(0, 0, aIndex);
@@ -29,8 +16,14 @@ QModelIndex NextInTreeOrder(const QModelIndex& aIndex) {
 
 }  // namespace
 
+TQXRowDelegate::TQXRowDelegate(TQXTreeView* aView) : QStyledItemDelegate(aView), FView(aView) {}
+
+QSize TQXRowDelegate::sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const {
+  return QStyledItemDelegate::sizeHint(aOption, aIndex).expandedTo({0, FView->NodeHeight()});
+}
+
 TQXTreeView::TQXTreeView(QWidget* aParent) : QTreeView(aParent) {
-  setItemDelegate(new TRowHeightDelegate(this));
+  setItemDelegate(new TQXRowDelegate(this));
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
   setEditTriggers(EditKeyPressed);

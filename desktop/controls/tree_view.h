@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include "desktop/controls/header_bar.h"
@@ -31,6 +32,17 @@ class TQXTreeView : public QTreeView {
 
  private:
   int FNodeHeight = 22;
+};
+
+// Gives rows the NodeHeight of their view; the base for a view's own delegate.
+class TQXRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit TQXRowDelegate(TQXTreeView* aView);
+
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
+
+ private:
+  const TQXTreeView* FView;
 };
 
 // A tree with a search bar docked at its bottom, which Ctrl+F or any typed character opens and Esc hides.

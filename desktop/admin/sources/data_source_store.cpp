@@ -1,0 +1,86 @@
+#include "desktop/admin/sources/data_source_store.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "protocol/alias_name.h"
+
+namespace dravik::admin {
+namespace {
+
+template <typename TOutcome>
+TOutcome Checked(TOutcome aOutcome) {
+  if (aOutcome.FResult) return aOutcome;
+  throw Exception(aOutcome.FErrorMsg.empty() ? "The server refused the request." : aOutcome.FErrorMsg);
+}
+
+}  // namespace
+
+TDataSourceRecords TDataSourceStore::Load() {
+  TDataSourceRecords records = FService.GetDataSourceList();
+  const std::lock_guard lock(FLock);
+  FRecords.clear();
+  for (const TDataSourceRecord& record : records) FRecords.emplace(record.FName, record);
+  return records;
+}
+
+TDataSourceRecord TDataSourceStore::Find(const std::string& aName) const {
+  const std::lock_guard lock(FLock);
+  const auto found = FRecords.find(aName);
+  return found == FRecords.end() ? TDataSourceRecord() : found->second;
+}
+
+std::string TDataSourceStore::Add(const std::string& aName) {
+  // The server would replace a source of that name with the empty one. Its list has the sources that other
+  // operators have added since ours was loaded; ours has those that are not complete enough to be listed.
+  const std::string name = NormalizeAliasName(aName);
+  const TDataSourceRecords listed = FService.GetDataSourceList();
+  if (!Find(name).FName.empty() || std::ranges::count(listed, name, &TDataSourceRecord::FName) > 0) {
+    throw Exception("Datasource \"{}\" already exists", name);
+  }
+  return Send({.FName = aName});
+}
+
+std::string TDataSourceStore::Rename(const std::string& aOldName, const std::string& aNewName) {
+  std::string name = NormalizeAliasName(aNewName);
+  if (name == aOldName) return name;
+  Checked(FService.DataSourceRename(aOldName, name));
+  TDataSourceRecord record = Find(aOldName);
+  record.FName = name;
+  const std::lock_guard lock(FLock);
+  FRecords.erase(aOldName);
+  FRecords[name] = std::move(record);
+  return name;
+}
+
+void TDataSourceStore::Delete(const std::string& aName) {
+  Checked(FService.DataSourceDelete(aName));
+  const std::lock_guard lock(FLock);
+  FRecords.erase(aName);
+}
+
+void TDataSourceStore::Stage(const TDataSourceRecord& aRecord) {
+  const std::lock_guard lock(FLock);
+  FStaged[aRecord.FName] = aRecord;
+}
+
+void TDataSourceStore::Update(const std::string& aName) {
+  std::unique_lock lock(FLock);
+  const auto staged = FStaged.extract(aName);
+  lock.unlock();
+  if (staged) Send(staged.mapped());
+}
+
+std::string TDataSourceStore::Test(const std::string& aName) {
+  const std::string message = Checked(FService.TestDataSource(Find(aName))).FErrorMsg;
+  return message.empty() ? "Connected successfully." : message;
+}
+
+std::string TDataSourceStore::Send(const TDataSourceRecord& aRecord) {
+  const TDataSourceRecord stored = Checked(FService.DataSourceUpdate(aRecord)).FRecord;
+  const std::lock_guard lock(FLock);
+  FRecords[stored.FName] = stored;
+  return stored.FName;
+}
+
+}  // namespace dravik::admin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "protocol/services/admin_service.h"
+
+namespace dravik::admin {
+
+// The tool's copy of the server's data sources, under the names that the server holds. A change goes to the
+// server first; a refusal raises with the server's text and leaves the copy as it was. Safe to call from any
+// thread, but only Find and Stage return without waiting for the server.
+class TDataSourceStore {
+ public:
+  explicit TDataSourceStore(IDrvAdminService& aService) : FService(aService) {}
+
+  // In the server's order.
+  TDataSourceRecords Load();
+
+  // An empty record when there is none of exactly that name.
+  TDataSourceRecord Find(const std::string& aName) const;
+
+  // These two give the name as the server holds it. Add refuses a name that is taken.
+  std::string Add(const std::string& aName);
+  std::string Rename(const std::string& aOldName, const std::string& aNewName);
+  void Delete(const std::string& aName);
+
+  // Stage keeps an edited record until Update, on another thread, sends it.
+  void Stage(const TDataSourceRecord& aRecord);
+  void Update(const std::string& aName);
+
+  // The message of a test that succeeded.
+  std::string Test(const std::string& aName);
+
+ private:
+  std::string Send(const TDataSourceRecord& aRecord);
+
+  IDrvAdminService& FService;
+  mutable std::mutex FLock;  // guards both maps; never held during a call
+  std::map<std::string, TDataSourceRecord> FRecords;
+  std::map<std::string, TDataSourceRecord> FStaged;
+};
+
+}  // namespace dravik::admin
