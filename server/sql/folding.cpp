@@ -7,15 +7,19 @@
 namespace dravik {
 namespace {
 
-// 0 counts as no limit.
-int SmallerLimit(int aLeft, int aRight) {
-  return aLeft == 0 || aRight == 0 ? std::max(aLeft, aRight) : std::min(aLeft, aRight);
+// aRows, or the statement's own TOP where that is smaller.
+std::string SmallerLimit(const TSelect& aSelect, int aRows) {
+  return std::to_string(aSelect.FTop.IsWritten() ? std::min(aSelect.FTop.FRows, aRows) : aRows);
 }
 
 // The statement made of the tokens before aRange, aText, and the tokens from behind aRange up to aEnd.
 TSelect Spliced(const TSelect& aSelect, TTokenRange aRange, const std::string& aText, std::size_t aEnd) {
-  return ParseSelect(Tokenize(aSelect.Text({0, aRange.FBegin}) + (aText.empty() ? "" : " ") + aText + ' ' +
-                              aSelect.Text({aRange.FEnd, aEnd})));
+  return ParseSelect(
+      Tokenize(aSelect.Text({0, aRange.FBegin}) + ' ' + aText + ' ' + aSelect.Text({aRange.FEnd, aEnd})));
+}
+
+bool AsksForNoRows(const TSelect& aSelect) {
+  return aSelect.FTop.IsWritten() && aSelect.FTop.FRows == 0;
 }
 
 bool IsGrouped(const TSelect& aSelect) {
@@ -27,28 +31,39 @@ bool IsOneBareField(const TSelect& aSelect) {
   return aSelect.FItems.size() == 1 && !aSelect.FWhere && aSelect.FOrderBy.empty() && !IsGrouped(aSelect);
 }
 
+// Where WHERE stands or would stand.
+TTokenRange WhereClause(const TSelect& aSelect) {
+  if (aSelect.FWhere) return {aSelect.FWhere->FRange.FBegin - 1, aSelect.FWhere->FRange.FEnd};
+  return {aSelect.FEndOfFrom, aSelect.FEndOfFrom};
+}
+
 void MoveCount(const TSelect& aOuter, TSelect& aInner) {
   const TTokenRange selectList = {1, aInner.FItems.back().FRange.FEnd};
   // The order is of no use to a count, and SQL Server refuses it there.
-  const std::size_t end =
-      aInner.FOrderBy.empty() ? aInner.FTokens.size() : aInner.FOrderBy[0].FRange.FBegin - 2;
-  aInner = Spliced(aInner, selectList, aOuter.Text(aOuter.FItems[0].FRange), end);
+  aInner = Spliced(aInner, selectList, aOuter.Text(aOuter.FItems[0].FRange), WhereClause(aInner).FEnd);
 }
 
 void MoveTop(const TSelect& aOuter, TSelect& aInner) {
-  const int rows = SmallerLimit(aOuter.FTop.FRows, aInner.FTop.FRows);
-  aInner = Spliced(aInner, aInner.FTop.FRange, rows > 0 ? "TOP " + std::to_string(rows) : "",
+  aInner = Spliced(aInner, aInner.FTop.FRange, "TOP " + SmallerLimit(aInner, aOuter.FTop.FRows),
                    aInner.FTokens.size());
 }
 
 }  // namespace
 
 TSelect FoldFetchFirst(TSelect aSelect) {
-  if (aSelect.FFetchFirst.FRange.IsEmpty()) return aSelect;
+  if (!aSelect.FFetchFirst.IsWritten()) return aSelect;
   const TTokenRange top = aSelect.FTop.FRange;
   const std::string keyWord = top.IsEmpty() ? "TOP" : aSelect.FTokens[top.FBegin].FText;
-  const int rows = SmallerLimit(aSelect.FTop.FRows, aSelect.FFetchFirst.FRows);
-  return Spliced(aSelect, top, keyWord + ' ' + std::to_string(rows), aSelect.FFetchFirst.FRange.FBegin);
+  return Spliced(aSelect, top, keyWord + ' ' + SmallerLimit(aSelect, aSelect.FFetchFirst.FRows),
+                 aSelect.FFetchFirst.FRange.FBegin);
+}
+
+TSelect FoldTopZero(TSelect aSelect) {
+  if (!AsksForNoRows(aSelect)) return aSelect;
+  // Over no records an aggregate still gives its one row, and that row would be wrong.
+  if (aSelect.FGroupBy.empty() && std::ranges::any_of(ReadFields(aSelect), &TField::IsAggregated))
+    return aSelect;
+  return Spliced(aSelect, WhereClause(aSelect), "where 1 = 0", aSelect.FTokens.size());
 }
 
 bool FoldOuter(const TSelect& aOuter, TSelect& aInner, bool aAutoExpand) {
@@ -61,14 +76,14 @@ bool FoldOuter(const TSelect& aOuter, TSelect& aInner, bool aAutoExpand) {
   if (outer.FieldKind() == fkAggCnt) {
     // A back end counts records, so each must be one row of the inner result.
     const bool isAggregated = IsGrouped(aInner) || std::ranges::any_of(inner, &TField::IsAggregated);
-    if (isExpanded || isAggregated || aInner.FTop.FRows > 0) return false;
+    if (isExpanded || isAggregated || AsksForNoRows(aOuter) || aInner.FTop.IsWritten()) return false;
     MoveCount(aOuter, aInner);
     return true;
   }
-  if (outer.IsAggregated() || outer.TagCount() > 0 || aOuter.FTop.FRange.IsEmpty()) return false;
+  if (outer.IsAggregated() || outer.TagCount() > 0 || !aOuter.FTop.IsWritten()) return false;
   // Every record gives at least one row, so the first rows come from no more records than that.
   MoveTop(aOuter, aInner);
-  return !isExpanded;
+  return !isExpanded && !AsksForNoRows(aOuter);
 }
 
 }  // namespace dravik

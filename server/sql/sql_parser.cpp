@@ -115,6 +115,7 @@ TSQLParser::TSQLParser(std::string_view aStatement, bool aAutoExpand) : FSelect(
   } else {
     FSelect = FoldFetchFirst(std::move(FSelect));
   }
+  FSelect = FoldTopZero(std::move(FSelect));
   FStatement = TextOf(FSelect.FTokens);
   FFields = ReadFields(FSelect);
 }

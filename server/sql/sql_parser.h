@@ -26,7 +26,7 @@ class TSQLParser {
   // statement. A parser of its own reads this text like any other, kInnerRows being its table.
   const std::string& OuterStatement() const { return FOuterStatement; }
 
-  // 0 when there is no row limit.
+  // 0 when there is no row limit. A statement with TOP 0 has been given the condition "1 = 0".
   int Top() const { return FSelect.FTop.FRows; }
   const TTable& Table() const { return FSelect.FTable; }
   // Never empty.

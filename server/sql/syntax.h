@@ -71,6 +71,8 @@ struct TTable {
 
 // TOP n, or FETCH FIRST n ROWS ONLY.
 struct TRowLimit {
+  bool IsWritten() const { return !FRange.IsEmpty(); }
+
   TTokenRange FRange;  // empty when the statement has none; for TOP, at the place where it would stand
   int FRows = 0;
 };
@@ -103,6 +105,7 @@ struct TSelect {
   TTable FTable;
   TTokenRange FTableRange;       // without the alias
   bool FIsTableDerived = false;  // FTableRange is a SELECT in brackets, which has not been looked into
+  std::size_t FEndOfFrom = 0;    // behind the alias
   std::optional<TExpression> FWhere;
   std::vector<TExpression> FGroupBy;
   std::optional<TExpression> FHaving;

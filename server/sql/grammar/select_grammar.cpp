@@ -1,4 +1,5 @@
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "platform/ascii.h"
@@ -97,11 +98,10 @@ class TSelectGrammar {
     if (FCursor.Peek().Is("union")) throw EParserError("UNION is not suported");
   }
 
-  // A count beyond the range of a job's rows is no limit.
   int ReadRowCount() {
     const TToken& count = FCursor.Peek();
     if (count.FKind != tkNumber || !std::ranges::all_of(count.FText, IsDigit)) FCursor.Fail();
-    return TextToIntDef(FCursor.Take().FText, 0);
+    return TextToIntDef(FCursor.Take().FText, std::numeric_limits<int>::max());
   }
 
   void ReadHead() {
@@ -154,6 +154,7 @@ class TSelectGrammar {
     }
     FSelect.FTableRange = RangeFrom(begin);
     FSelect.FTable.FAlias = ReadAlias();
+    FSelect.FEndOfFrom = FCursor.Place();
     if (FCursor.SeesAny(kJoinWords)) throw EParserError("JOIN is not supported");
     if (FCursor.Peek().Is(",")) throw EParserError("Do not support SELECT from multiple tables.");
   }

@@ -64,8 +64,20 @@ TEST(Parser, WritesFetchFirstAsTop) {
       });
   EXPECT_EQ(TSQLParser("select top 10 A from T").Top(), 10);
   EXPECT_EQ(TSQLParser("select top (7) A from T").Top(), 7);
-  EXPECT_EQ(TSQLParser("select top 99999999999 A from T").Top(), 0);
+  EXPECT_EQ(TSQLParser("select top 99999999999 A from T").Top(), std::numeric_limits<int>::max());
   EXPECT_EQ(TSQLParser("select top, A from T").Fields().size(), 2u);
+}
+
+TEST(Parser, TopZeroSelectsNoRecord) {
+  ExpectTexts(
+      Statements,
+      {
+          {"select top 0 a from T x order by a", "select top 0 a from T x where 1 = 0 order by a"},
+          {"select top 5 a from T where b = 1 fetch first 0 rows only", "select top 0 a from T where 1 = 0"},
+          {"select top 0 * from (select a from T)",
+           "select TOP 0 a from T where 1 = 0 | select top 0 * from ($$)"},
+          {"select top 0 count(*) from T", "select top 0 count(*) from T"},
+      });
 }
 
 TEST(Parser, FoldsAnOuterCountOrTop) {
