@@ -1,6 +1,7 @@
 #include "platform/odbc/connection.h"
 
 #include <locale.h>
+#include <odbcinst.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/odbc/api.h"
 #include "platform/odbc/statement.h"
+#include "platform/regex.h"
 
 namespace dravik {
 namespace {
@@ -43,7 +45,29 @@ constexpr TDriverHabits kDriverHabits[] = {
     {"dravik_odbc", false, true, false},
 };
 
+TDriverHabits HabitsOf(std::string_view aLibrary) {
+  const std::string_view name = aLibrary.substr(aLibrary.rfind('/') + 1);
+  for (const TDriverHabits& habits : kDriverHabits) {
+    if (ContainsText(name, habits.FName)) return habits;
+  }
+  return {};
+}
+
 constexpr SQLSMALLINT kNameLength = 1024;
+
+// The library that a connection string leads to, by way of its data source and the registered drivers.
+std::string LibraryNamedBy(std::string_view aConnectionString) {
+  const auto match =
+      TRegex(R"((?:^|;)\s*(?:driver|(dsn))=\{?([^;}]*))", roIgnoreCase).Match(aConnectionString);
+  if (!match) return {};
+  const auto driverOf = [](const std::string& section, const char* file) {
+    char driver[kNameLength + 1] = {};
+    SQLGetPrivateProfileString(section.c_str(), "Driver", "", driver, kNameLength, file);
+    return driver[0] ? std::string(driver) : section;
+  };
+  const std::string name(match->Group(2));
+  return driverOf(match->Group(1).empty() ? name : driverOf(name, "odbc.ini"), "odbcinst.ini");
+}
 
 // SQLDataSources and SQLDrivers each give a name and a description at a time.
 template <typename TFunction>
@@ -70,11 +94,16 @@ TOdbcConnection::TOdbcConnection(std::string_view aConnectionString, std::chrono
   if (aLoginTimeout.count() > 0) {
     SQLSetConnectAttrW(FHandle.Get(), SQL_ATTR_LOGIN_TIMEOUT, AsAttribute(aLoginTimeout.count()), 0);
   }
-  TOdbcArgument<SQLWCHAR> text(aConnectionString);
-  if (!FHandle.Check(SQLDriverConnectW(FHandle.Get(), nullptr, text.Get(), text.Length(), nullptr, 0, nullptr,
-                                       SQL_DRIVER_NOPROMPT))) {
-    throw EOdbcError("The ODBC driver declined to connect.", "08001");
-  }
+  // The driver manager would hand a wide connection string to a narrow driver in Latin-1.
+  const bool narrow = HabitsOf(LibraryNamedBy(aConnectionString)).FNarrowCalls;
+  const SQLRETURN result =
+      InWidth(narrow, SQLDriverConnect, SQLDriverConnectW, [&]<typename TChar>(TChar, auto connect) {
+        TOdbcArgument<TChar> text(aConnectionString);
+        return connect(FHandle.Get(), nullptr, text.Get(), text.Length(), nullptr, 0, nullptr,
+                       SQL_DRIVER_NOPROMPT);
+      });
+  if (narrow) FHandle.SetNarrow();
+  if (!FHandle.Check(result)) throw EOdbcError("The ODBC driver declined to connect.", "08001");
   try {
     AdaptToDriver();
   } catch (...) {
@@ -93,13 +122,10 @@ void TOdbcConnection::AdaptToDriver() {
   SQLWCHAR buffer[kNameLength + 1] = {};
   SQLSMALLINT length = 0;
   SQLGetInfoW(FHandle.Get(), SQL_DRIVER_NAME, buffer, kNameLength, &length);
-  const std::string driver = FromBuffer(buffer);
-  for (const TDriverHabits& habits : kDriverHabits) {
-    if (!ContainsText(driver, habits.FName)) continue;
-    if (habits.FNarrowCalls) FHandle.SetNarrow();
-    if (habits.FCancelsUnsafely) FInterrupter.emplace(SQL_HANDLE_STMT, FHandle);
-    FNarrowValues = habits.FNarrowValues;
-  }
+  const TDriverHabits habits = HabitsOf(FromBuffer(buffer));
+  if (habits.FNarrowCalls) FHandle.SetNarrow();
+  if (habits.FCancelsUnsafely) FInterrupter.emplace(SQL_HANDLE_STMT, FHandle);
+  FNarrowValues = habits.FNarrowValues;
 }
 
 void TOdbcConnection::Execute(std::string_view aSql) {

@@ -11,6 +11,7 @@ namespace dravik {
 namespace {
 
 constexpr std::size_t kLeastRoom = 4096;
+constexpr std::size_t kMaxFetchSize = 10'000;
 
 EOdbcError Cancellation() {
   return EOdbcError("Operation canceled", "HY008");
@@ -74,11 +75,24 @@ void TOdbcStatement::SetMaxRows(std::size_t aCount) {
   SQLSetStmtAttrW(FHandle.Get(), SQL_ATTR_MAX_ROWS, AsAttribute(aCount), 0);
 }
 
-void TOdbcStatement::SetCursor(TOdbcCursor aCursor) {
+void TOdbcStatement::SetCursor(TOdbcCursor aCursor, std::size_t aFetchSize) {
   constexpr std::array kCursors = {SQL_CURSOR_FORWARD_ONLY, SQL_CURSOR_KEYSET_DRIVEN, SQL_CURSOR_DYNAMIC,
                                    SQL_CURSOR_STATIC};
   SQLSetStmtAttrW(FHandle.Get(), SQL_ATTR_CURSOR_TYPE,
                   AsAttribute(kCursors.at(static_cast<std::size_t>(aCursor))), 0);
+  if (aFetchSize < 2 || aCursor == TOdbcCursor::ocForwardOnly) return;
+
+  const auto offers = [this](SQLUSMALLINT subject, SQLUINTEGER mask) {
+    SQLUINTEGER flags = 0;
+    SQLGetInfoW(FConnection.FHandle.Get(), subject, &flags, sizeof flags, nullptr);
+    return (flags & mask) != 0;
+  };
+  static_assert(sizeof FBlockRows == sizeof(SQLULEN));
+  if (offers(SQL_GETDATA_EXTENSIONS, SQL_GD_BLOCK) && offers(SQL_POS_OPERATIONS, SQL_POS_POSITION) &&
+      SQL_SUCCEEDED(SQLSetStmtAttrW(FHandle.Get(), SQL_ATTR_ROWS_FETCHED_PTR, &FBlockRows, 0))) {
+    SQLSetStmtAttrW(FHandle.Get(), SQL_ATTR_ROW_ARRAY_SIZE, AsAttribute(std::min(aFetchSize, kMaxFetchSize)),
+                    0);
+  }
 }
 
 // Every call that may wait for the database goes through here, so that it can be cancelled.
@@ -220,12 +234,21 @@ void TOdbcStatement::Describe() {
     }
   });
   FCells.assign(FColumns.size(), {});
-  FRowCount = 0;
+  FRowCount = FBlockRows = FBlockRow = 0;
+}
+
+bool TOdbcStatement::Advance() {
+  if (FBlockRow >= FBlockRows) {
+    FBlockRow = 0;
+    if (!Call([this] { return SQLFetch(FHandle.Get()); })) return false;
+  }
+  ++FBlockRow;
+  if (FBlockRows > 1) FHandle.Check(SQLSetPos(FHandle.Get(), FBlockRow, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+  return true;
 }
 
 bool TOdbcStatement::Next() {
-  if (FColumns.empty() || (FMaxRows > 0 && FRowCount == FMaxRows)) return false;
-  if (!Call([this] { return SQLFetch(FHandle.Get()); })) return false;
+  if (FColumns.empty() || (FMaxRows > 0 && FRowCount == FMaxRows) || !Advance()) return false;
   ++FRowCount;
   FRowLength = 0;
   for (std::size_t column = 0; column < FColumns.size(); ++column) ReadCell(column);

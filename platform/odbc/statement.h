@@ -47,7 +47,8 @@ class TOdbcStatement {
   // Wishes for the next Execute; 0 is no limit. The row limit holds even when the driver ignores it.
   void SetTimeout(std::chrono::seconds aLimit);
   void SetMaxRows(std::size_t aCount);
-  void SetCursor(TOdbcCursor aCursor);
+  // A scrollable cursor brings aFetchSize rows at a time.
+  void SetCursor(TOdbcCursor aCursor, std::size_t aFetchSize = 1);
 
   // Afterwards the first result that has columns, if there is one, is ready to be read.
   void Execute(std::string_view aSql, const std::vector<TOdbcParameter>& aParameters = {});
@@ -98,6 +99,7 @@ class TOdbcStatement {
                    const TOdbcName& aSchema, const TOdbcName& aName, TRest... aRest);
   bool NextResult();
   void Describe();
+  bool Advance();
   void ReadCell(std::size_t aColumn);
   template <typename TBuffer>
   bool ReadValue(std::size_t aColumn, short aType, TBuffer& aBuffer, std::size_t& aUsed);
@@ -112,6 +114,8 @@ class TOdbcStatement {
   std::u16string FWideValue;
   std::size_t FMaxRows = 0;
   std::size_t FRowCount = 0;
+  std::size_t FBlockRows = 0;  // set by the driver, when it fetches several rows at a time
+  std::size_t FBlockRow = 0;
   bool FMoreResults = false;
   std::vector<std::string> FMessages;
 

@@ -134,6 +134,20 @@ TEST_P(Odbc, ReportsErrorsLimitsRowsAndKeepsTransactions) {
   EXPECT_THAT(ReadRows(rows), ElementsAre(HasSubstr("|t|n|1")));
 }
 
+TEST_P(Odbc, EveryCursorAndFetchSizeGivesTheSameRows) {
+  FConnection.Execute("create table t (n integer primary key)");
+  FConnection.Execute("insert into t values (1), (2), (3), (4), (5), (6), (7)");
+  using enum TOdbcCursor;
+  for (const TOdbcCursor cursor : {ocForwardOnly, ocKeyset, ocDynamic, ocStatic}) {
+    for (const std::size_t fetchSize : {1, 2, 3, 7, 100}) {
+      TOdbcStatement rows(FConnection);
+      rows.SetCursor(cursor, fetchSize);
+      rows.Execute("select n from t order by n");
+      EXPECT_EQ(Join(ReadRows(rows), ""), "1234567") << static_cast<int>(cursor) << " by " << fetchSize;
+    }
+  }
+}
+
 TEST_P(Odbc, CancelEndsAStatementWheneverItComes) {
   const std::string endless =
       "with recursive r(n) as (select 1 union all select n from r) select count(*) from r";
