@@ -17,6 +17,6 @@ set(DRAVIK_ODBC_DRIVER_DIR ${ODBCINST_LIBDIR}/odbc CACHE PATH "Where the driver 
 if(DRAVIK_DESKTOP)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)
 endif()
-if(BUILD_TESTING)
+if(BUILD_TESTING AND DRAVIK_SERVER)
   find_package(GTest REQUIRED)
 endif()
