@@ -65,7 +65,14 @@ class TPlainWriter {
 
   TOwnedFile Write() const {
     TOwnedFile file = FConfig.TempFile();
-    TSqliteDatabase database = OpenResultForWriting(file.Path());
+    Insert(file.Path());
+    CreateResultIndex(file.Path(), {});
+    return file;
+  }
+
+ private:
+  void Insert(const std::filesystem::path& aFile) const {
+    TSqliteDatabase database = OpenResultForWriting(aFile);
     database.Execute(CreateTableSQL(FFields) + "; begin");
     TSqliteStatement insert = database.Prepare(InsertRowSQL(FFields));
     for (int index = 0; index < kMillion; ++index) {
@@ -77,11 +84,8 @@ class TPlainWriter {
       insert.Run();
     }
     database.Execute("commit");
-    CreateResultIndex(database);
-    return file;
   }
 
- private:
   using TValue = std::variant<std::int64_t, double, std::string>;
 
   static TValue Typed(const std::string& aText, TFieldType aType) {

@@ -47,9 +47,22 @@ void TODBCConsumer::CreateDatabase() {
 
 void TODBCConsumer::ConsumeRecord(const TConsumerRecord& aRecord) {
   TBatch& batch = FBatches.Value();
-  if (!batch) batch = std::make_unique<TODBCSaver>(FSelectedFields);
+  if (!batch) batch = EmptyBatch();
   batch->Save(aRecord);
   if (batch->IsFull()) HandOver(batch);
+}
+
+TODBCConsumer::TBatch TODBCConsumer::EmptyBatch() {
+  std::unique_lock lock(FMergedLock);
+  if (FMerged.empty()) {
+    lock.unlock();
+    return std::make_unique<TODBCSaver>(FSelectedFields);
+  }
+  TBatch batch = std::move(FMerged.back());
+  FMerged.pop_back();
+  lock.unlock();
+  batch->Clear();
+  return batch;
 }
 
 void TODBCConsumer::Flush() {
@@ -70,14 +83,21 @@ void TODBCConsumer::OnProcessFinished() {
 void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {
   try {
     aBatch->SaveTo(FResult);
+    const std::lock_guard lock(FMergedLock);
+    FMerged.push_back(std::move(aBatch));
   } catch (const std::exception& error) {
     FJob.Events().FireStopEvent(error.what());
   }
 }
 
+void TODBCConsumer::OnWorkerFinish() noexcept {
+  const std::lock_guard lock(FMergedLock);
+  FMerged.clear();
+}
+
 void TODBCConsumer::OnFinish() {
   try {
-    if (!FJob.IsStopped()) CreateIndex();
+    if (!FJob.IsStopped()) CreateResultIndex(FResult, FJob.StopToken());
     LogJob(FJob, llInfo, "File size: {} MB", SizeInMB());
     if (!FJob.IsStopped() && !FJob.GetFilterQuery().empty()) ApplyOuterQuery();
     if (!FJob.IsStopped() && !FPacker.empty()) PackFiles();
@@ -90,13 +110,6 @@ void TODBCConsumer::OnFinish() {
     FFiles.Release();
   }
   FinishSaving();
-}
-
-void TODBCConsumer::CreateIndex() {
-  TSqliteDatabase database = OpenResultForWriting(FResult);
-  const TInterruptOnStop interrupt(database, FJob.StopToken());
-  CreateResultIndex(database);
-  database.Close();
 }
 
 void TODBCConsumer::ApplyOuterQuery() {

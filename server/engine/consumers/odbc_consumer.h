@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stop_token>
+#include <vector>
 
 #include "server/engine/consumers/consumer.h"
 #include "server/engine/results/odbc_saver.h"
@@ -34,11 +36,12 @@ class TODBCConsumer final : public TAbstractConsumer,
   void OnJobStart() override;
   void OnProcessFinished() override;
   void ProcessQueueElement(TBatch& aBatch) override;
+  void OnWorkerFinish() noexcept override;
   void OnFinish() override;
 
+  TBatch EmptyBatch();
   void HandOver(TBatch& aBatch);
   void CreateDatabase();
-  void CreateIndex();
   void ApplyOuterQuery();
   void PackFiles();
   void ReplaceResult(const std::filesystem::path& aFile);
@@ -48,6 +51,8 @@ class TODBCConsumer final : public TAbstractConsumer,
   const TT24Fields& FSelectedFields;
   std::filesystem::path FResult;     // once the merge task runs, it alone uses this
   TWorkerResource<TBatch> FBatches;  // null between two batches
+  std::mutex FMergedLock;            // guards FMerged
+  std::vector<TBatch> FMerged;       // waiting to be filled again
   TDravikQueue<TBatch> FQueue;
   std::stop_callback<std::function<void()>> FOnStop;
 };

@@ -31,7 +31,7 @@ TJob::TJob(int aId, std::string_view aSQL, int aMaxRows, std::string aUrl, TSyst
 }
 
 TJob::~TJob() {
-  if (GetStatus() == jsRunning) Cancel("Job freed.");
+  CancelIfRunning();
   StopStages();
   AwaitEnd();
 }
@@ -201,6 +201,10 @@ void TJob::RunProvider() {
 TJob& TJob::Cancel(std::string aReason) {
   FEvents.FireStopEvent(std::move(aReason));
   return *this;
+}
+
+void TJob::CancelIfRunning() {
+  if (GetStatus() == jsRunning) Cancel("Job freed.");
 }
 
 void TJob::OnStop(const std::string& aReason) {

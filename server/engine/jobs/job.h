@@ -108,6 +108,7 @@ class TJob final : public IJobInfo {
   void Subscribe();
   void StartStages();
   void StopStages();
+  void CancelIfRunning();
   void OnStop(const std::string& aReason);
   void OnRecordSelectionFinished();
   void OnSaveFinished();

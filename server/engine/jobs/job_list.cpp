@@ -44,13 +44,6 @@ TJobList::TJobList(TFoundation& aFoundation, const TProviderList& aProviders, co
                    const TProcessorList& aProcessors)
     : FFoundation(aFoundation), FProviders(aProviders), FConsumers(aConsumers), FProcessors(aProcessors) {}
 
-TJobList::~TJobList() {
-  // All are told before any is awaited: a job may be waiting for a pool thread that another one holds.
-  for (const auto& [id, job] : FJobs) {
-    if (job->GetStatus() == jsRunning) job->Cancel("Server stopped.");
-  }
-}
-
 std::shared_ptr<TJob> TJobList::CreateNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
   const int id = ++FNextJobId;
   Logger().Log(llInfo, "Starting job #{}", id);
@@ -123,8 +116,14 @@ void TJobList::DeleteJob(int aJobId) {
 
 void TJobList::Clear() {
   decltype(FJobs) removed;
-  const std::lock_guard lock(FLock);
-  removed.swap(FJobs);
+  {
+    const std::lock_guard lock(FLock);
+    removed.swap(FJobs);
+  }
+  // All are told before any is awaited: a job may be waiting for a pool thread that another one holds.
+  for (const auto& [id, job] : removed) {
+    if (job.use_count() == 1) job->CancelIfRunning();
+  }
 }
 
 int TJobList::GetCount() const {

@@ -46,8 +46,7 @@ class TJobList {
 
   TJobList(TFoundation& aFoundation, const TProviderList& aProviders, const TConsumerList& aConsumers,
            const TProcessorList& aProcessors);
-  // Cancels the jobs that still run.
-  ~TJobList();
+  ~TJobList() { Clear(); }
 
   // A job that is ready to start, and in the list; when this raises, the list holds no trace of it. aMaxRows
   // is 0 for no limit. Of the connection text aUrl it reads "ipaddress", "alias", "company", "autoexpand",

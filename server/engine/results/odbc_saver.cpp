@@ -6,8 +6,7 @@ namespace dravik {
 namespace {
 
 TSqliteDatabase NewBatchDatabase(const TT24Fields& aFields) {
-  TSqliteDatabase database = TSqliteDatabase::InMemory();
-  ApplyWriteSettings(database);
+  TSqliteDatabase database = OpenScratchDatabase();
   database.Execute(CreateTableSQL(aFields));
   database.Execute("begin");
   return database;
@@ -62,12 +61,14 @@ void TODBCSaver::Bind(std::size_t aColumn, const TT24Field& aField, std::string_
 
 void TODBCSaver::SaveTo(const std::filesystem::path& aFileName) {
   FDB.Execute("commit");
-  TSqliteStatement attach = FDB.Prepare("attach database ? as res");
-  attach.BindText(1, aFileName.string());
-  attach.Run();
-  // An attached file inherits none of the connection's settings.
-  ApplyWriteSettings(FDB, "res");
+  AttachResult(FDB, aFileName);
   FDB.Execute("insert into res.Data select * from main.Data; detach database res");
+}
+
+void TODBCSaver::Clear() {
+  FDB.Execute("delete from Data; begin");
+  FRowCount = 0;
+  FTextBytes = 0;
 }
 
 }  // namespace dravik

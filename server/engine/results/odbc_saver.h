@@ -21,8 +21,10 @@ class TODBCSaver {
 
   void Save(const TConsumerRecord& aRecord);
   bool IsFull() const { return FRowCount >= kMaxRows || FTextBytes >= kMaxTextBytes; }
-  // Appends the rows to a result file. Once, and last.
+  // Appends the rows to a result file. Nothing but Clear may follow.
   void SaveTo(const std::filesystem::path& aFileName);
+  // Empties a saved batch for new rows. It keeps its memory, which makes it much cheaper than a new one.
+  void Clear();
 
  private:
   static constexpr int kMaxRows = 10'000;

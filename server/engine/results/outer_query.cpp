@@ -160,18 +160,17 @@ std::int64_t TOuterQuery::Run(const std::filesystem::path& aSource, const std::f
                               const std::stop_token& aStop) const {
   TSqliteDatabase source(aSource, TSqliteMode::smReadOnly);
   sqlite3_set_authorizer(source.Handle(), AllowReadingOnly, nullptr);
-  const TInterruptOnStop interruptSource(source, aStop);
+  const TInterruptOnStop interrupt(source, aStop);
   TSqliteStatement rows = source.Prepare(FSQL);
   if (sqlite3_bind_parameter_count(rows.Handle()) > 0) throw Exception("Parameters are not supported");
 
   TSqliteDatabase destination = OpenResultForWriting(aDestination);
-  const TInterruptOnStop interruptDestination(destination, aStop);
   destination.Execute("begin");
   destination.Execute(CreateTableSQL(FFields));
   const std::int64_t rowCount = CopyRows(rows, FFields, destination);
   destination.Execute("commit");
-  CreateResultIndex(destination);
   destination.Close();
+  CreateResultIndex(aDestination, aStop);
   return rowCount;
 }
 

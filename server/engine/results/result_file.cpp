@@ -6,6 +6,21 @@
 #include "server/model/t24_fields.h"
 
 namespace dravik {
+namespace {
+
+constexpr int kCachePages = 10'000;
+// Where no page is needed twice, using a few again and again is faster than getting new memory for each.
+constexpr int kSinglePassCachePages = 64;
+
+void ApplyWriteSettings(TSqliteDatabase& aDatabase, std::string_view aSchema, int aCachePages) {
+  aDatabase.Execute(
+      fmt::format("pragma {0}.page_size = 4096; pragma {0}.cache_size = {1}; pragma {0}.synchronous = off;"
+                  "pragma {0}.locking_mode = exclusive; pragma {0}.journal_mode = off;"
+                  "pragma {0}.secure_delete = off",
+                  aSchema, aCachePages));
+}
+
+}  // namespace
 
 std::string CreateTableSQL(const TT24Fields& aFields) {
   std::string columns;
@@ -22,21 +37,34 @@ std::string InsertRowSQL(const TT24Fields& aFields) {
   return fmt::format("insert into Data values({})", parameters);
 }
 
-void CreateResultIndex(TSqliteDatabase& aDatabase) {
-  aDatabase.Execute(fmt::format("create index PK on Data ({})", kOrderingColumns));
-}
-
-void ApplyWriteSettings(TSqliteDatabase& aDatabase, std::string_view aSchema) {
-  aDatabase.Execute(
-      fmt::format("pragma {0}.page_size = 4096; pragma {0}.cache_size = 10000; pragma {0}.synchronous = off;"
-                  "pragma {0}.locking_mode = exclusive; pragma {0}.journal_mode = off",
-                  aSchema));
-}
-
 TSqliteDatabase OpenResultForWriting(const std::filesystem::path& aPath) {
   TSqliteDatabase database(aPath, TSqliteMode::smReadWrite);
-  ApplyWriteSettings(database);
+  ApplyWriteSettings(database, "main", kCachePages);
   return database;
+}
+
+TSqliteDatabase OpenScratchDatabase() {
+  TSqliteDatabase database = TSqliteDatabase::InMemory();
+  ApplyWriteSettings(database, "main", kCachePages);
+  return database;
+}
+
+void AttachResult(TSqliteDatabase& aDatabase, const std::filesystem::path& aPath) {
+  TSqliteStatement attach = aDatabase.Prepare("attach database ? as res");
+  attach.BindText(1, aPath.string());
+  attach.Run();
+  // An attached file inherits none of the connection's settings.
+  ApplyWriteSettings(aDatabase, "res", kSinglePassCachePages);
+}
+
+void CreateResultIndex(const std::filesystem::path& aPath, const std::stop_token& aStop) {
+  // SQLite sorts in as much memory as the main database may cache. Attached to a scratch database, the file
+  // gets that memory for its sort without as much again for pages that are read only once.
+  TSqliteDatabase database = OpenScratchDatabase();
+  AttachResult(database, aPath);
+  const TInterruptOnStop interrupt(database, aStop);
+  database.Execute(fmt::format("create index res.PK on Data ({})", kOrderingColumns));
+  database.Close();
 }
 
 // Asking is surer than sqlite3_interrupt, which is lost when it comes between two statements.

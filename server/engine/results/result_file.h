@@ -18,14 +18,16 @@ inline constexpr std::string_view kOrderingColumns = "_$Index$_, _$Index2$_";
 std::string CreateTableSQL(const TT24Fields& aFields);
 // One parameter for each field, then the two ordering numbers.
 std::string InsertRowSQL(const TT24Fields& aFields);
-// Once all rows are in.
-void CreateResultIndex(TSqliteDatabase& aDatabase);
 
-// Sets a database of the connection up for bulk writing. It gets no journal and is never synchronised: a file
-// whose writing fails is deleted, not repaired.
-void ApplyWriteSettings(TSqliteDatabase& aDatabase, std::string_view aSchema = "main");
-// The file must exist, and may be empty.
+// These set a database up for bulk writing. It gets no journal and is never synchronised: a file whose
+// writing fails is deleted, not repaired. A file must exist, and may be empty.
 TSqliteDatabase OpenResultForWriting(const std::filesystem::path& aPath);
+TSqliteDatabase OpenScratchDatabase();
+// As "res", for one pass over it.
+void AttachResult(TSqliteDatabase& aDatabase, const std::filesystem::path& aPath);
+
+// Once all rows are in, and no connection has the file open. A stop makes this raise.
+void CreateResultIndex(const std::filesystem::path& aPath, const std::stop_token& aStop);
 
 // While it lives, a stop makes the connection's running and later statements fail.
 class TInterruptOnStop {
