@@ -118,8 +118,10 @@ void TDBServerProperties::RebuildConnFrame() {
   FConnFrame->show();
 
   // A new widget comes last for the Tab key; the buttons belong after it.
-  QWidget* last = FConnFrame;
-  while (FConnFrame->isAncestorOf(last->nextInFocusChain())) last = last->nextInFocusChain();
+  QWidget* last = FDefaultCompany;
+  for (QWidget* next = FConnFrame; FConnFrame->isAncestorOf(next); next = next->nextInFocusChain()) {
+    if ((next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) last = next;
+  }
   for (QWidget* button : {FTestConnection, FApply, FCancel}) setTabOrder(std::exchange(last, button), button);
 }
 

@@ -25,13 +25,6 @@ QWidget& KeyboardOwner() {
   return *owner;
 }
 
-// Through the window, so that the click lands on whatever a user would hit there.
-void ClickAt(QWidget& aWidget, QPoint aPoint, Qt::MouseButton aButton = Qt::LeftButton) {
-  QWidget* window = aWidget.window();
-  QTest::mouseClick(window->windowHandle(), aButton, {}, aWidget.mapTo(window, aPoint));
-  Pump();
-}
-
 void AppendRows(const QAbstractItemView& aView, const QModelIndex& aParent, int aColumn,
                 const QString& aIndent, QStringList& aTexts) {
   const QAbstractItemModel& model = *aView.model();
@@ -91,6 +84,12 @@ void Type(const QString& aText) {
   Pump();
 }
 
+void ClickAt(QWidget& aWidget, QPoint aPoint, Qt::MouseButton aButton) {
+  QWidget* window = aWidget.window();
+  QTest::mouseClick(window->windowHandle(), aButton, {}, aWidget.mapTo(window, aPoint));
+  Pump();
+}
+
 void Click(QWidget& aWidget) {
   Pump();
   ClickAt(aWidget, aWidget.rect().center());
@@ -132,6 +131,8 @@ void ChooseFromMenu(QWidget& aWidget, QPoint aPoint, const QString& aEntry) {
   if (!PumpUntil([&] { return chosen.has_value(); }) || !*chosen) {
     throw Exception("No menu offers \"{}\".", aEntry.toStdString());
   }
+  if (!QApplication::activeWindow())
+    ShowActive(*aWidget.window());  // no window manager hands the keyboard back
 }
 
 QStringList RowTexts(const QAbstractItemView& aView, int aColumn) {

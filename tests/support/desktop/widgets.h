@@ -41,6 +41,8 @@ TChild& Child(const QObject& aParent, const QString& aName = {}) {
 void Press(Qt::Key aKey, Qt::KeyboardModifiers aModifiers = {});
 void Type(const QString& aText);
 
+// Clicks go through the window, so they land on whatever a user would hit there.
+void ClickAt(QWidget& aWidget, QPoint aPoint, Qt::MouseButton aButton = Qt::LeftButton);
 void Click(QWidget& aWidget);
 // Clicks into an edit and types over its text.
 void Retype(QWidget& aEdit, const QString& aText);

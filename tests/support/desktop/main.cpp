@@ -21,7 +21,6 @@ class TOwnSettings final : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-// The linker takes this one because it meets it before GoogleTest's own.
 int main(int aCount, char** aValues) {
   testing::InitGoogleMock(&aCount, aValues);
   testing::UnitTest::GetInstance()->listeners().Append(new TOwnSettings);
