@@ -1,5 +1,7 @@
 #include "driver/odbc/api/guard.h"
 
+#include "platform/socket.h"
+
 namespace dravik::driver {
 
 void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState) noexcept {

@@ -14,6 +14,7 @@ namespace dravik::driver {
 struct TGuardPolicy {
   std::string_view FState;  // for an exception that brings none
   bool FClears;             // whether the handle's earlier records go first
+  bool FHoldsReference = true;
 };
 
 constexpr TGuardPolicy kPlainPolicy{"HY000", false};
@@ -21,6 +22,9 @@ constexpr TGuardPolicy kClearingPolicy{"HY000", true};
 constexpr TGuardPolicy kConnectPolicy{"28000", false};
 constexpr TGuardPolicy kExecutePolicy{"42000", true};
 constexpr TGuardPolicy kFetchPolicy = kExecutePolicy;
+// Called for every value, where counting references would take a tenth of the time; and it never waits, so no
+// other thread has cause to free the handle under it.
+constexpr TGuardPolicy kGetDataPolicy{"HY000", true, false};
 constexpr TGuardPolicy kCataloguePolicy{"", true};
 constexpr TGuardPolicy kFreeStmtPolicy{"", false};
 
@@ -44,7 +48,8 @@ SQLRETURN Unrecorded(TWork&& aWork) {
 template <typename THandle, typename TWork>
 SQLRETURN Guarded(SQLHANDLE aHandle, const TGuardPolicy& aPolicy, TWork&& aWork) {
   if (!aHandle) return SQL_INVALID_HANDLE;
-  const auto handle = static_cast<TAbstractOdbc*>(aHandle)->Reference<THandle>();
+  auto* handle = static_cast<THandle*>(static_cast<TAbstractOdbc*>(aHandle));
+  const auto reference = aPolicy.FHoldsReference ? handle->shared_from_this() : nullptr;
   try {
     aPolicy.FClears ? handle->Diagnostics().ClearErrors() : handle->Diagnostics().ClearWarnings();
     if constexpr (std::is_void_v<decltype(aWork(*handle))>) {

@@ -28,6 +28,7 @@ std::string StackTrace() {
 void TDiagnostics::AddOdbcError(TOdbcError aError) {
   const std::lock_guard lock(FLock);
   FErrors.push_back(std::move(aError));
+  FHasRecords = true;
 }
 
 void TDiagnostics::AddOdbcError(const std::exception& aError, std::string_view aState) {
@@ -60,6 +61,7 @@ void TDiagnostics::DeleteError(int aIndex) {
 void TDiagnostics::SetForwarded(std::optional<TOdbcError> aError) {
   const std::lock_guard lock(FLock);
   FForwarded = std::move(aError);
+  FHasRecords = true;
 }
 
 std::optional<TOdbcError> TDiagnostics::GetForwarded() const {
@@ -68,12 +70,15 @@ std::optional<TOdbcError> TDiagnostics::GetForwarded() const {
 }
 
 void TDiagnostics::ClearErrors() {
+  if (!FHasRecords) return;
   const std::lock_guard lock(FLock);
   FErrors.clear();
   FForwarded.reset();
+  FHasRecords = false;
 }
 
 void TDiagnostics::ClearWarnings() {
+  if (!FHasRecords) return;
   const std::lock_guard lock(FLock);
   std::erase_if(FErrors, [](const TOdbcError& error) { return error.IsWarning(); });
   FForwarded.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -36,7 +37,9 @@ class TDiagnostics {
   void ClearWarnings();
 
  private:
-  mutable std::mutex FLock;  // guards what follows
+  // Spares the calls that come once for each value the lock, as long as nothing has gone wrong.
+  std::atomic<bool> FHasRecords = false;
+  mutable std::mutex FLock;  // guards what follows, and changes of the above
   std::vector<TOdbcError> FErrors;
   std::optional<TOdbcError> FForwarded;
 };

@@ -41,9 +41,4 @@ struct EODBCException : Exception {
   using Exception::Exception;
 };
 
-// The application cancelled the operation.
-struct EAbort : Exception {
-  EAbort() : Exception("Operation canceled") {}
-};
-
 }  // namespace dravik::driver

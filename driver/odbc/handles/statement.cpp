@@ -4,6 +4,7 @@
 
 #include "driver/odbc/handles/parameter_marker.h"
 #include "platform/ascii.h"
+#include "platform/socket.h"
 #include "server/foundation/logger.h"
 #include "server/foundation/sys_log.h"
 

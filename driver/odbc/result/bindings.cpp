@@ -50,14 +50,14 @@ SQLUSMALLINT TBindings::FillRow(SQLULEN aRow, const TResultSet& aResult, TValueR
   SQLUSMALLINT status = SQL_ROW_SUCCESS;
   if (FAttributes.FRetrieveData == SQL_RD_OFF) return status;
 
-  for (auto [column, target] : FBindedColumns) {
+  const auto* offsetPtr = TRowsetAttributes::Pointer<const SQLULEN>(FAttributes.FBindOffsetPtr);
+  const SQLULEN offset = offsetPtr ? *offsetPtr : 0;
+  for (const auto& [column, bound] : FBindedColumns) {
     if (column > aResult.Columns().size()) break;
-    if (target.FType == SQL_C_DEFAULT) {
-      // Who bound this was told of an SQL_INTEGER, and has made room for no more.
-      const SQLSMALLINT type = aResult.Column(column).FType;
-      target.FType = DefaultCType(type == SQL_BIGINT ? SQLSMALLINT{SQL_INTEGER} : type);
-    }
-    const TOutcome outcome = aReader.ReadBound(column, ElementOf(target, aRow));
+    const bool isAsBound = aRow == 0 && offset == 0 && bound.FType != SQL_C_DEFAULT;
+    const TOutcome outcome =
+        isAsBound ? aReader.ReadBound(column, bound)
+                  : aReader.ReadBound(column, ElementOf(bound, aResult.Column(column), aRow, offset));
     if (outcome.empty()) continue;
     const TOdbcError record(outcome);
     aDiagnostics.AddOdbcError(record);
@@ -67,16 +67,16 @@ SQLUSMALLINT TBindings::FillRow(SQLULEN aRow, const TResultSet& aResult, TValueR
   return status;
 }
 
-TTarget TBindings::ElementOf(TTarget aArray, SQLULEN aRow) const {
-  const auto* offsetPtr = TRowsetAttributes::Pointer<const SQLULEN>(FAttributes.FBindOffsetPtr);
-  const SQLULEN offset = offsetPtr ? *offsetPtr : 0;
-  if (aRow == 0 && offset == 0) return aArray;
-
+TTarget TBindings::ElementOf(TTarget aArray, const TColumn& aColumn, SQLULEN aRow, SQLULEN aOffset) const {
+  if (aArray.FType == SQL_C_DEFAULT) {
+    // Who bound this was told of an SQL_INTEGER, and has made room for no more.
+    aArray.FType = DefaultCType(aColumn.FType == SQL_BIGINT ? SQLSMALLINT{SQL_INTEGER} : aColumn.FType);
+  }
   const bool byColumn = FAttributes.FBindType == SQL_BIND_BY_COLUMN;
   const SQLULEN valueStep = byColumn ? aArray.ElementSize() : FAttributes.FBindType;
   const SQLULEN lengthStep = byColumn ? sizeof(SQLLEN) : FAttributes.FBindType;
-  aArray.FValue = Advance(aArray.FValue, offset + aRow * valueStep);
-  aArray.FStrLenOrInd = Advance(aArray.FStrLenOrInd, offset + aRow * lengthStep);
+  aArray.FValue = Advance(aArray.FValue, aOffset + aRow * valueStep);
+  aArray.FStrLenOrInd = Advance(aArray.FStrLenOrInd, aOffset + aRow * lengthStep);
   return aArray;
 }
 

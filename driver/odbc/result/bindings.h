@@ -42,7 +42,7 @@ class TBindings {
                        TDiagnostics& aDiagnostics) const;
 
  private:
-  TTarget ElementOf(TTarget aArray, SQLULEN aRow) const;
+  TTarget ElementOf(TTarget aArray, const TColumn& aColumn, SQLULEN aRow, SQLULEN aOffset) const;
 
   TRowsetAttributes FAttributes;
   std::map<SQLUSMALLINT, TTarget> FBindedColumns;

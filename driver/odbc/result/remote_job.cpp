@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/socket.h"
 #include "platform/thread.h"
 #include "server/foundation/logger.h"
 #include "server/foundation/sys_log.h"

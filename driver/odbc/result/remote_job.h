@@ -1,12 +1,13 @@
 #pragma once
 
+#include <sqltypes.h>
+
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 
-#include "driver/odbc/base/odbc_error.h"
 #include "driver/odbc/link/server.h"
 
 namespace dravik::driver {
@@ -25,7 +26,7 @@ class TRemoteJob {
   // Starts a job; the one before must have been finished. A limit of 0 means none.
   void Execute(const std::string& aSQL, SQLULEN aMaxRows);
   // Waits for the next result file, which the caller then owns; nothing when the job has ended without a
-  // further one. A job that failed raises its reason.
+  // further one. A job that failed raises its reason; a cancel that the server does not answer so, EAbort.
   std::optional<std::filesystem::path> NextFile();
   // Lets the server forget the job, stopping it if need be. A failure is only logged.
   void FinishJob() noexcept;

@@ -17,7 +17,10 @@ SQLRETURN TResultSet::OpenFile(std::filesystem::path aFile, const std::string& a
   Logger().Log(llDebug, "Attaching DB {} from {} file", name, path.string());
   FMemory.AttachDatabase(path, name);
   FDBName = name;
-  FQuery = fmt::format("select * from {}.Data {}", QuotedStr(name, '"'), aOrderClause);
+  // Not "*": that driver makes a text of every value that it is given, the ordering columns' too.
+  std::vector<std::string> columns;
+  for (const TFileColumn& column : FFileColumns) columns.push_back(QuotedStr(column.FName, '"'));
+  FQuery = fmt::format("select {} from {}.Data {}", Join(columns, ", "), QuotedStr(name, '"'), aOrderClause);
   return Reopen();
 }
 
@@ -47,11 +50,11 @@ SQLRETURN TResultSet::Opened(SQLRETURN aResult) {
   if (!SQL_SUCCEEDED(aResult)) return aResult;
 
   const TSqliteHandle& statement = Statement();
-  auto count = static_cast<SQLSMALLINT>(FFileColumns.size());
-  if (!HasAttachedFile()) statement.Check(SqliteOdbc().SQLNumResultCols(statement.Get(), &count));
+  SQLSMALLINT count = 0;
+  statement.Check(SqliteOdbc().SQLNumResultCols(statement.Get(), &count));
   for (SQLSMALLINT i = 0; i < count; ++i) {
     FColumns.push_back(TColumn::FromStatement(statement, i + 1));
-    if (HasAttachedFile()) FColumns.back().Refine(FFileColumns[i]);
+    if (HasAttachedFile()) FColumns.back().Refine(FFileColumns.at(i));
   }
   SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
   statement.Check(

@@ -40,7 +40,7 @@ class TResultSet {
   bool IsOpen() const { return FIsOpen; }
   bool HasAttachedFile() const { return !FDBName.empty(); }
   const std::vector<TColumn>& Columns() const { return FColumns; }
-  // From 1. Refuses any other number, so the ordering columns cannot be reached.
+  // From 1. Refuses any other number.
   const TColumn& Column(SQLUSMALLINT aNumber) const;
 
   // The catalogue's statement while there is one, else the one on the in-memory database.

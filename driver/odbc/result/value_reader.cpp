@@ -39,11 +39,12 @@ SQLLEN TerminatorSize(SQLSMALLINT aCType) {
 SQLLEN Room(const TTarget& aTarget) {
   const SQLLEN terminator = TerminatorSize(aTarget.FType);
   const SQLLEN room = aTarget.FValue ? std::max<SQLLEN>(aTarget.FBufferLen - terminator, 0) : 0;
-  return terminator == 0 ? room : room - room % terminator;
+  return aTarget.FType == SQL_C_WCHAR ? room - room % SQLLEN{sizeof(SQLWCHAR)} : room;
 }
 
 // A number may lose decimals to a short buffer, but with fewer whole digits it is another number.
 bool LosesWholeDigits(std::string_view aNumber, const TTarget& aTarget) {
+  if (Room(aTarget) >= std::ssize(aNumber) * SQLLEN{sizeof(SQLWCHAR)}) return false;
   const SQLLEN characters = Room(aTarget) / std::max<SQLLEN>(TerminatorSize(aTarget.FType), 1);
   const bool hasExponent = aNumber.find('e') != aNumber.npos;
   const bool onlyAsksForTheLength = characters == 0;
@@ -86,6 +87,7 @@ SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType) {
 }
 
 TOutcome TValueReader::ReadBound(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+  FLastColumnRead = std::max(FLastColumnRead, aColumn);
   if (aTarget.FType == SQL_C_CHAR && Room(aTarget) > 0 && !FResult.Column(aColumn).IsNumber()) {
     return ReadDirectly(aColumn, aTarget);
   }
@@ -99,7 +101,8 @@ std::optional<TOutcome> TValueReader::GetData(SQLUSMALLINT aColumn, const TTarge
     return NextPiece(aTarget);
   }
   FPieceColumn = 0;
-  Rewind(aColumn);
+  if (aColumn <= FLastColumnRead) Rewind(aColumn);
+  FLastColumnRead = std::max(FLastColumnRead, aColumn);
   const TOutcome outcome = Read(aColumn, aTarget);
   const bool wasHandedOut =
       outcome == kTruncated || (outcome.empty() && aTarget.FValue && aTarget.FBufferLen > 0);
@@ -119,11 +122,7 @@ TOutcome TValueReader::Read(SQLUSMALLINT aColumn, const TTarget& aTarget) {
 
   if (ComesInPieces(aTarget.FType)) {
     if (FResult.Column(aColumn).IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
-    FRest = *text;
-    if (aTarget.FType == SQL_C_WCHAR) {
-      FWideText = UTF8ToUnicode(*text);
-      FRest = {reinterpret_cast<const char*>(FWideText.data()), FWideText.size() * sizeof(char16_t)};
-    }
+    FRest = aTarget.FType == SQL_C_WCHAR ? Widen(*text) : *text;
     return NextPiece(aTarget);
   }
   const TNumberType* number = TNumberType::Find(aTarget.FType);
@@ -177,6 +176,17 @@ bool TValueReader::GetFromSQLite(SQLUSMALLINT aColumn, const TTarget& aTarget) c
   if (result != SQL_SUCCESS_WITH_INFO) statement.Check(SQL_ERROR);
   statement.TakeDiagnostic();
   return false;
+}
+
+// Nearly every value is ASCII, which needs neither decoding nor a new string.
+std::string_view TValueReader::Widen(std::string_view aText) {
+  if (FWideText.size() < aText.size()) FWideText.resize(aText.size());
+  std::size_t length = 0;
+  for (; length < aText.size() && static_cast<unsigned char>(aText[length]) < 0x80; ++length)
+    FWideText[length] = aText[length];
+  if (length < aText.size())
+    length += UTF8ToUnicode(aText.substr(length)).copy(&FWideText[length], FWideText.size() - length);
+  return {reinterpret_cast<const char*>(FWideText.data()), length * sizeof(char16_t)};
 }
 
 // That driver remembers how much of each value it has handed out, and forgets it when the column is unbound.

@@ -30,7 +30,7 @@ class TValueReader {
   explicit TValueReader(const TResultSet& aResult) : FResult(aResult) {}
 
   // To be called whenever the result has moved to a row.
-  void StartRow() { FPieceColumn = 0; }
+  void StartRow() { FPieceColumn = FLastColumnRead = 0; }
 
   // For a bound column: once for each row.
   TOutcome ReadBound(SQLUSMALLINT aColumn, const TTarget& aTarget);
@@ -45,13 +45,15 @@ class TValueReader {
   std::optional<std::string_view> ReadText(SQLUSMALLINT aColumn);
   // False when the value was cut.
   bool GetFromSQLite(SQLUSMALLINT aColumn, const TTarget& aTarget) const;
+  std::string_view Widen(std::string_view aText);
   void Rewind(SQLUSMALLINT aColumn) const;
 
   const TResultSet& FResult;
   std::string FText = std::string(256, '\0');
   std::u16string FWideText;
 
-  SQLUSMALLINT FPieceColumn = 0;  // the column and type of the last GetData in this row
+  SQLUSMALLINT FLastColumnRead = 0;  // no column behind it has been touched in this row
+  SQLUSMALLINT FPieceColumn = 0;     // the column and type of the last GetData in this row
   SQLSMALLINT FPieceType = 0;
   std::string_view FRest;  // the bytes of FText or FWideText that have not been handed out
 };

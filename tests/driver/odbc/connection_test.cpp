@@ -124,6 +124,21 @@ TEST_F(Connection, LogsAtTheDataSourcesLevel) {
   EXPECT_THAT(logOfAFailure("3 - Debug", "select 3"), HasSubstr("Job status: {\"Status\":3"));
 }
 
+// The log's place is fixed at the driver's first use in a process, so this needs a fresh one.
+TEST(ConnectionDeathTest, NeedsNoLogFolder) {
+  struct TWithoutLog : TDriverTest {
+    void TestBody() override {
+      setenv("OSTREL_DATA_DIR", FOdbc.UserFile().c_str(), 1);
+      Connect("DSN=Bank;SysLog=trace.txt");
+      FServer.Play({.FFailure = "Logged nowhere."});
+      Execute("select a");
+      std::cerr << Diagnostic();
+    }
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT((TWithoutLog().TestBody(), std::exit(0)), testing::ExitedWithCode(0), "42000 Logged nowhere.");
+}
+
 using DataSource = TDriverTest;
 
 TEST_F(DataSource, IsSavedAndRenamed) {

@@ -1,5 +1,6 @@
 // The library's own entry points, without a driver manager to check the arguments first.
 
+#include <dlfcn.h>
 #include <odbcinst.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include "driver/odbc/base/odbc_buffer.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/odbc_installer.h"
 #include "tests/driver/odbc/driver_test.h"
 #include "tests/support/child_process.h"
 
@@ -188,6 +190,29 @@ TEST_F(Exports, ConfigDSNRemovesADataSourceAndNeedsAWindowToAddOne) {
   EXPECT_TRUE(DRIVER(ConfigDSNW)(nullptr, ODBC_REMOVE_DSN, TWide("Ours"), TWide("DSN=Zürich")));
   EXPECT_THAT(ReadFile(FOdbc.UserFile()), AllOf(HasSubstr("[Bank]"), Not(HasSubstr("srv1"))));
   EXPECT_FALSE(DRIVER(ConfigDSN)(nullptr, ODBC_REMOVE_DSN, "Ours", "\0"));
+}
+
+TEST(Library, StartsTheDialogThatLiesBesideIt) {
+  const TOdbcFiles odbc;
+  const TTempFolder folder;
+  copy_file(BuiltDriver(), folder / "driver.so");
+  void* library = dlopen((folder / "driver.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  const auto edit = [&] {
+    int window = 0;
+    return reinterpret_cast<decltype(&::ConfigDSN)>(dlsym(library, "ConfigDSN"))(
+        &window, ODBC_CONFIG_DSN, "Our driver", "DSN=My bank\0");
+  };
+  EXPECT_FALSE(edit());
+  EXPECT_THAT(OdbcInstallerError(), HasSubstr("Cannot start"));
+
+  const auto dialog =
+      folder.Write("dravik_odbc_setup", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.arguments\"\n");
+  permissions(dialog, std::filesystem::perms::owner_all);
+  SQLSetConfigMode(ODBC_SYSTEM_DSN);
+  EXPECT_TRUE(edit());
+  SQLSetConfigMode(ODBC_BOTH_DSN);
+  EXPECT_EQ(ReadFile(folder / "dravik_odbc_setup.arguments"), "Our driver|My bank|2|");
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ TEST_F(Values, OnlyAColumnThatNeeds64BitsIsABigint) {
   EXPECT_EQ(value, 2147483648);
 }
 
+TEST_F(Values, AColumnMayHaveAnyName) {
+  Query(R"("a""b" integer, "it's ?; {d}" integer, "--" integer, "/*" integer, "order" integer)",
+        "(1, 2, 3, 4, 5)");
+  EXPECT_THAT(Columns(), ElementsAre("a\"b 4 10", "it's ?; {d} 4 10", "-- 4 10", "/* 4 10", "order 4 10"));
+  EXPECT_THAT(Rows(), ElementsAre("1|2|3|4|5"));
+}
+
 TEST_F(Values, TheOrderingColumnsCannotBeReached) {
   SQLINTEGER bound = -1;
   EXPECT_EQ(SQLBindCol(FStatement, 2, SQL_C_SLONG, &bound, 0, nullptr), SQL_SUCCESS);
