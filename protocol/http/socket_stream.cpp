@@ -4,12 +4,8 @@
 
 namespace dravik {
 
-void TPatience::Start() {
-  if (!FDeadline) FDeadline = TClock::now() + FAllowance;
-}
-
 TSocket::TTime TPatience::Left() {
-  Start();
+  if (!FDeadline) Start(TClock::now());
   return std::max(std::chrono::ceil<TSocket::TTime>(*FDeadline - TClock::now()), TSocket::TTime::zero());
 }
 

@@ -22,7 +22,7 @@ class TPatience {
       : FAllowance(aAllowance), FBytesPerSecond(aBytesPerSecond) {}
 
   // The clock starts with the first wait, unless it was started earlier.
-  void Start();
+  void Start(TClock::time_point aTime) { FDeadline = aTime + FAllowance; }
   TSocket::TTime Left();
   void Moved(std::size_t aBytes);
 
