@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ostream>
 
 #include "platform/error.h"
 #include "tests/support/wait.h"
@@ -110,6 +111,10 @@ int TChildProcess::Wait(std::chrono::seconds aLimit) {
     throw Exception("The program did not end in time. Its output:\n{}", Output());
   }
   return *FExitCode;
+}
+
+std::ostream& operator<<(std::ostream& aStream, const TRunResult& aResult) {
+  return aStream << "exit code " << aResult.FExitCode << ", output:\n" << aResult.FOutput;
 }
 
 TRunResult RunCommand(const TCommand& aCommand, std::string_view aInput) {

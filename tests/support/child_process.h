@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ struct TRunResult {
   int FExitCode;
   std::string FOutput;
 };
+
+// For a failing test's message.
+std::ostream& operator<<(std::ostream& aStream, const TRunResult& aResult);
 
 TRunResult RunCommand(const TCommand& aCommand, std::string_view aInput = "");
 

@@ -1,0 +1,68 @@
+#include "server/shell/sessions/download_register.h"
+
+#include <fcntl.h>
+
+#include "platform/error.h"
+#include "server/foundation/sys_log.h"
+
+namespace dravik {
+
+class TDownloadRegister::TDownload final : public IFileAnswer {
+ public:
+  // A local client may have deleted the file, after which anyone can put a link or a pipe in its place.
+  TDownload(TDownloadRegister& aOwner, const std::string& aFileName)
+      : FOwner(aOwner), FFile(aFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK) {}
+
+  ~TDownload() override {
+    const std::lock_guard lock(FOwner.FLock);
+    const auto entry = FOwner.FEntries.find(FFile.Path());
+    if (entry != FOwner.FEntries.end()) entry->second.FIsBeingSent = false;
+  }
+
+  TFile& File() override { return FFile; }
+
+  void OnSent() override {
+    GlobalSysLog().Save("File uploaded");
+    if (DeleteFile(FFile.Path())) GlobalSysLog().Save("File on server deleted");
+    const std::lock_guard lock(FOwner.FLock);
+    FOwner.FEntries.erase(FFile.Path());
+  }
+
+ private:
+  TDownloadRegister& FOwner;
+  TFile FFile;
+};
+
+void TDownloadRegister::Add(TOwnedFile aFile, std::int32_t aSessionId, std::string aRemoteIp) {
+  const std::lock_guard lock(FLock);
+  // A local client deletes its files without a word, and its session may last for months.
+  std::erase_if(FEntries, [&](const auto& entry) {
+    std::error_code error;
+    return entry.second.FSessionId == aSessionId && !std::filesystem::exists(entry.first, error) && !error;
+  });
+  TEntry& entry = FEntries[aFile.Path()];
+  entry.FFile.Release();  // an older entry of that name must not take the new file with it
+  entry = {std::move(aFile), aSessionId, std::move(aRemoteIp)};
+}
+
+std::unique_ptr<IFileAnswer> TDownloadRegister::BeginDownload(const std::string& aFileName,
+                                                              std::string_view aRemoteIp) try {
+  const std::lock_guard lock(FLock);
+  const auto entry = FEntries.find(aFileName);
+  if (entry == FEntries.end() || entry->second.FRemoteIp != aRemoteIp || entry->second.FIsBeingSent) {
+    return nullptr;
+  }
+  auto download = std::make_unique<TDownload>(*this, aFileName);
+  entry->second.FIsBeingSent = true;
+  return download;
+} catch (const EOSError& error) {
+  if (error.Code() == ENOENT || error.Code() == ELOOP) return nullptr;
+  throw;
+}
+
+void TDownloadRegister::DeleteFilesOf(std::int32_t aSessionId) {
+  const std::lock_guard lock(FLock);
+  std::erase_if(FEntries, [&](const auto& entry) { return entry.second.FSessionId == aSessionId; });
+}
+
+}  // namespace dravik

@@ -1,0 +1,307 @@
+#include <gmock/gmock.h>
+#include <lz4.h>
+
+#include <future>
+#include <latch>
+#include <nlohmann/json.hpp>
+
+#include "platform/socket.h"
+#include "protocol/files/file_pack.h"
+#include "protocol/services/admin_service.h"
+#include "tests/support/error_of.h"
+#include "tests/support/server/api_session.h"
+#include "tests/support/server/running_server.h"
+#include "tests/support/sqlite_rows.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using namespace testing;
+
+constexpr std::string_view kQuery = "select _ID, SHORT_NAME from FBNK_CUSTOMER";
+constexpr std::string_view kInvalidSession = "ERestError: Invalid session id. Please reconnect.";
+constexpr std::string_view kRefusedFile = "Cannot get result file from server: {\"errorCode\":404";
+
+std::vector<std::string> RowsIn(const fs::path& aFile) {
+  return QueryLines(aFile, R"(select _ID, SHORT_NAME from Data order by "_$Index$_", "_$Index2$_")");
+}
+
+class ClientService : public Test {
+ protected:
+  std::vector<std::string> CustomerRows() {
+    const samples::TTable& table = FServer.Bank().Table("FBNK.CUSTOMER");
+    std::vector<std::string> rows;
+    for (const auto& record : table.FRecords)
+      rows.push_back(record.FId + "|" + table.Text(record, "SHORT.NAME"));
+    return rows;
+  }
+
+  TApiSession Local(const std::string& aItems = "") { return TApiSession(FServer.ClientSettings(), aItems); }
+  TApiSession Remote(const std::string& aItems = "") {
+    return TApiSession(FServer.ClientSettings(kRemoteAddress), aItems);
+  }
+
+  TActivityRecords Activity() {
+    TRestClient client(FServer.AdminSettings());
+    return DefineAdminService(client)->RetrieveActivity();
+  }
+
+  // From the remote address.
+  std::string Curl(const std::string& aName, std::vector<std::string> aOptions) {
+    aOptions.insert(aOptions.begin(),
+                    {"curl", "-sS", "--noproxy", "*", "--interface", std::string(kRemoteAddress),
+                     fmt::format("http://127.0.0.1:{}/root/{}", FServer.Port(), aName)});
+    return RunCommand({aOptions}).FOutput;
+  }
+
+  bool NoFileIsLeft() {
+    return WaitUntil([this] { return FileNames(FServer.TempDir()).empty(); });
+  }
+
+  TRunningServer FServer{"", {.FCustomers = 64}};
+};
+
+TEST_F(ClientService, CurlAloneRunsAQueryAndCannotPassForLocal) {
+  const auto call = [this](const std::string& method, const std::string& body) {
+    return Curl("OdbcApi." + method, {"-d", body, "-H", "RemoteIP: 127.0.0.1", "-H", "REMOTE_ADDR: 127.0.0.1",
+                                      "-H", "X-Forwarded-For: 127.0.0.1"});
+  };
+  EXPECT_THAT(call("Connect", R"([" IPaddress=127.0.0.1;alias=bank;client=odbc;ver=3;ipaddress=localhost"])"),
+              MatchesRegex(R"(\{"result":\{"Result":\{"SessionId":1,"ProductName":".+","ProductVer":"R.+",)"
+                           R"("MajorVer":[1-9][0-9],"MinorVer":[0-9]+\}\}\})"));
+  EXPECT_EQ(call("Execute", json{1, kQuery, 0}.dump()),
+            R"({"result":{"Result":{"JobId":1,"IsRealtime":false}}})");
+
+  std::string file;
+  json status;
+  ASSERT_TRUE(WaitUntil([&] {
+    status = json::parse(call("GetJobStatus", "[1,1]"))["result"]["Result"];
+    file += status["FileName"];
+    return status["Status"] != 1;
+  }));
+  EXPECT_EQ(call("GetJobStatus", "[1,1]"),
+            R"({"result":{"Result":{"Status":2,"Reason":"","FileName":"","IsLocal":false,"RowCount":64,)"
+            R"("TableName":"FBNK_CUSTOMER"}}})");
+  EXPECT_EQ(Activity().at(0).FClientIP, kRemoteAddress);
+
+  const std::string copy = FServer / "copy";
+  EXPECT_THAT(
+      Curl("GetFile", {"-G", "--data-urlencode", "FileName=" + file, "-r", "0-9", "-D", "-", "-o", copy}),
+      AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("Content-Type: application/octet-stream")));
+  EXPECT_EQ(RowsIn(copy), CustomerRows());
+  EXPECT_TRUE(NoFileIsLeft());
+  EXPECT_EQ(call("FinishJob", "[1,1]"), R"({"result":{}})");
+}
+
+TEST_F(ClientService, ALocalClientOpensItsResultInPlace) {
+  TApiSession session = Local("pack=synlz");
+  const int job = session.Execute(kQuery, 5);
+  const TJobStatusAnswer status = session.Await(job);
+  EXPECT_TRUE(status.FIsLocal);
+  EXPECT_THAT(RowsIn(status.FFileName), ElementsAreArray(CustomerRows().data(), 5));
+  EXPECT_EQ(fs::status(status.FFileName).permissions(), fs::perms(0600));
+  EXPECT_EQ(session.Api().GetJobFileName(session.Id(), job), status.FFileName);
+}
+
+TEST_F(ClientService, ARemoteClientDownloadsEitherPackedFormOnce) {
+  TApiSession odbc = Remote("pack=synlz;SysLog=trace");
+  const std::string name = odbc.Await(odbc.Execute(kQuery)).FFileName;
+  EXPECT_THAT(name, EndsWith(".synlz"));
+  EXPECT_EQ(RowsIn(GetFilePack("synlz")->Unpack(odbc.Download(name))), CustomerRows());
+  EXPECT_THAT(ErrorOf([&] { odbc.Download(name); }), HasSubstr(kRefusedFile));
+  EXPECT_TRUE(WaitUntil([&] {
+    const fs::path trace = FServer.LogDir() / "trace";
+    return exists(trace) && Value(ReadFile(trace), ContainsRegex("/File uploaded/.*File on server deleted/"));
+  }));
+
+  TApiSession jdbc = Remote("client=jdbc;pack=lz4");
+  const std::string packed = ReadFile(jdbc.Download(jdbc.Await(jdbc.Execute(kQuery)).FFileName));
+  ASSERT_THAT(packed, StartsWith("LZ4"));
+  std::string plain(1 << 20, '\0');
+  plain.resize(LZ4_decompress_safe(&packed.at(11), plain.data(), packed.size() - 11, plain.size()));
+  EXPECT_EQ(RowsIn(FServer.Write("plain", plain)), CustomerRows());
+  EXPECT_TRUE(NoFileIsLeft());
+}
+
+TEST_F(ClientService, ADownloadThatBreaksOffCanBeRepeated) {
+  TApiSession session = Remote();
+  const std::string name = session.Await(session.Execute(kQuery)).FFileName;
+  EXPECT_THAT(Curl("GetFile?FileName=" + name, {"--head"}), StartsWith("HTTP/1.1 200"));
+  ASSERT_TRUE(WaitUntil([&] {
+    TSocket socket = TSocket::Connect("127.0.0.1", FServer.Port(), 30s, {}, std::string(kRemoteAddress));
+    socket.Write(fmt::format("GET /root/GetFile?FileName={} HTTP/1.1\r\n\r\n", name), 30s);
+    std::string start(12, '\0');
+    socket.Read(start.data(), start.size());
+    return start == "HTTP/1.1 200";
+  }));
+
+  fs::path copy;
+  ASSERT_TRUE(WaitUntil([&] { return ErrorOf([&] { copy = session.Download(name); }) == "no error"; }));
+  EXPECT_EQ(RowsIn(copy), CustomerRows());
+}
+
+TEST_F(ClientService, DescribesTheCatalogueInBothFormsAndAStatement) {
+  for (const auto& [client, columns] : {std::pair{"client=odbc", "5"}, {"client=jdbc", "10"}}) {
+    TApiSession session = Remote(client);
+    const TFileAnswer list = session.Api().GetTableList(session.Id(), "", "");
+    EXPECT_FALSE(list.FIsLocal);
+    const fs::path tables = session.Download(list.FFileName);
+    EXPECT_THAT(QueryLines(tables, "select TABLE_NAME, REMARKS from Data"),
+                IsSupersetOf({"F_CUSTOMER|Customers of the bank", "FEU1_ACCOUNT|Customer accounts"}));
+    EXPECT_THAT(QueryLines(tables, "select count(*) from pragma_table_info('Data')"), ElementsAre(columns));
+    const fs::path fields =
+        session.Download(session.Api().GetTableFields(session.Id(), "F_SECTOR").FFileName);
+    EXPECT_THAT(QueryLines(fields, "select name from pragma_table_info('F_SECTOR')"),
+                UnorderedElementsAre("_ID", "DESCRIPTION", "SHORT_NAME"));
+  }
+
+  TApiSession session = Remote();
+  const TPrepareAnswer prepared = session.Api().Prepare(session.Id(), std::string(kQuery));
+  EXPECT_THAT(prepared.FFields, ElementsAre(_, FieldsAre("SHORT_NAME", "character(35)", 35)));
+  EXPECT_THAT(RowsIn(session.Download(prepared.FFileName)), IsEmpty());
+  EXPECT_THAT(ErrorOf([&] { session.Api().Prepare(session.Id(), "select NOPE from F_SECTOR"); }),
+              HasSubstr("NOPE"));
+  EXPECT_THAT(Activity(), IsEmpty());
+  EXPECT_THAT(session.Api().GetCompanyList(session.Id()),
+              ElementsAre(FieldsAre("BNK", _), FieldsAre("EU1", _)));
+  EXPECT_TRUE(NoFileIsLeft());
+
+  TApiSession unknown = Local("client=cobol");
+  EXPECT_EQ(ErrorOf([&] { unknown.Api().GetTableList(unknown.Id(), "", ""); }),
+            "ERestError: Failed to find \"cobol\" PostProcessor Service");
+}
+
+TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
+  EXPECT_EQ(ErrorOf([&] { Local("ver=2"); }),
+            "ERestError: Your version (2) is not supported. Minumum supported version is \"3\"");
+  EXPECT_THAT(ErrorOf([&] { Local("ver=x"); }), HasSubstr("Your version (0)"));
+  EXPECT_EQ(ErrorOf([&] { Local("alias=NOPE"); }), "ERestError: Alias \"NOPE\" not found.");
+
+  TApiSession bare = Local("alias=");
+  EXPECT_THAT(bare.Connected(), FieldsAre(2, "", "", 0, 0));
+  EXPECT_THAT(bare.Api().GetAliasList(2), ElementsAre(FieldsAre("BANK", "The sample bank")));
+  EXPECT_THAT(ErrorOf([&] { bare.Api().GetCompanyList(2); }), HasSubstr("has no data source"));
+  EXPECT_THAT(ErrorOf([&] { bare.Execute(kQuery); }), HasSubstr("has no data source"));
+  EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(1); }), kInvalidSession);
+}
+
+TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
+  const int port = FreePort();
+  std::optional<TListener> silentHost(port);
+  TRestClient client(FServer.AdminSettings());
+  DefineAdminService(client)->DataSourceUpdate(
+      {.FName = "SLOW", .FDSType = "TAFC", .FHost = fmt::format("127.0.0.1:{}", port)});
+  auto slow = std::async(std::launch::async, [&] { return ErrorOf([&] { Local("alias=SLOW"); }); });
+  std::optional<TSocket> connection = silentHost->Accept({});
+
+  TApiSession session = Local();
+  EXPECT_EQ(session.Await(session.Execute(kQuery)).FRowCount, 64);
+  EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
+  silentHost.reset();
+  connection.reset();
+  EXPECT_THAT(slow.get(), StartsWith("ERestError"));
+}
+
+TEST_F(ClientService, ARunningJobMustBeCancelledBeforeItIsFinished) {
+  TApiSession session = Local();
+  IOdbcApi& api = session.Api();
+  const int job = session.Execute(kEndlessQuery);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(api.GetJobStatus(session.Id(), job).FStatus, TJobStatusAnswer::kRunning);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
+  EXPECT_EQ(ErrorOf([&] { api.FinishJob(session.Id(), job); }), "ERestError: Job 1 is still running.");
+
+  api.CancelJob(session.Id(), job);
+  EXPECT_THAT(session.Await(job), FieldsAre(TJobStatusAnswer::kCanceled, "User cancel.", "", true, 0, _));
+  api.FinishJob(session.Id(), job);
+  EXPECT_EQ(session.Await(job).FStatus, TJobStatusAnswer::kClosed);
+
+  const int failing = session.Execute("select * from @RATES('XXX')");
+  EXPECT_THAT(session.Await(failing), Field(&TJobStatusAnswer::FReason, HasSubstr("Unknown currency")));
+  EXPECT_THAT(ErrorOf([&] { api.CancelJob(session.Id(), failing); }), HasSubstr("Unknown currency"));
+  EXPECT_TRUE(NoFileIsLeft());
+}
+
+TEST_F(ClientService, NobodyReachesAnothersSessionJobOrFile) {
+  TApiSession owner = Remote();
+  const int finished = owner.Execute(kQuery);
+  const std::string file = owner.Await(finished).FFileName;
+  const int running = owner.Execute(kEndlessQuery);
+
+  TApiSession stranger = Local();
+  EXPECT_EQ(ErrorOf([&] { stranger.Api().GetJobStatus(owner.Id(), finished); }), kInvalidSession);
+  EXPECT_EQ(ErrorOf([&] { stranger.Api().CancelJob(owner.Id(), running); }), kInvalidSession);
+  EXPECT_EQ(ErrorOf([&] { stranger.Api().Disconnect(owner.Id()); }), kInvalidSession);
+  for (const std::string& name :
+       {file, (FServer / "config.ini").string(), file + "/../../admins", std::string()}) {
+    EXPECT_THAT(ErrorOf([&] { stranger.Download(name); }), HasSubstr(kRefusedFile));
+  }
+
+  TApiSession neighbour = Remote();
+  IOdbcApi& api = neighbour.Api();
+  for (const int job : {finished, running, 99}) {
+    const std::string unknown = fmt::format("ERestError: Job {} not found.", job);
+    EXPECT_EQ(ErrorOf([&] { api.GetJobStatus(neighbour.Id(), job); }), unknown);
+    EXPECT_EQ(ErrorOf([&] { api.GetJobFileName(neighbour.Id(), job); }), unknown);
+    EXPECT_EQ(ErrorOf([&] { api.FinishJob(neighbour.Id(), job); }), unknown);
+    api.CancelJob(neighbour.Id(), job);
+  }
+
+  EXPECT_TRUE(exists(FServer / "config.ini"));
+  EXPECT_EQ(owner.Api().GetJobStatus(owner.Id(), running).FStatus, TJobStatusAnswer::kRunning);
+  EXPECT_EQ(owner.Await(finished).FStatus, TJobStatusAnswer::kFinished);
+  EXPECT_EQ(RowsIn(owner.Download(file)), CustomerRows());
+}
+
+TEST_F(ClientService, DisconnectingAndStoppingLeaveNothingBehind) {
+  const auto leaveWorkAround = [this](TApiSession& session) {
+    session.Await(session.Execute(kQuery));
+    session.Api().GetTableList(session.Id(), "", "");
+    session.Api().Prepare(session.Id(), std::string(kQuery));
+    session.Execute(kQuery);
+    ASSERT_TRUE(WaitUntil([this] { return Activity().at(0).FStatus == "Finished"; }));
+    session.Execute(kEndlessQuery);
+    EXPECT_THAT(FileNames(FServer.TempDir()), SizeIs(Ge(4)));
+  };
+
+  TApiSession first = Remote();
+  leaveWorkAround(first);
+  first.Api().Disconnect(first.Id());
+  EXPECT_THAT(FileNames(FServer.TempDir()), IsEmpty());
+  EXPECT_THAT(Activity(), AllOf(SizeIs(3), Each(Field(&TActivityRecord::FStatus, "Finished"))));
+  EXPECT_EQ(ErrorOf([&] { first.Execute(kQuery); }), kInvalidSession);
+  first.Api().Disconnect(first.Id());
+
+  TApiSession second = Local();
+  leaveWorkAround(second);
+  FServer.Stop();
+  EXPECT_THAT(FileNames(FServer.TempDir()), IsEmpty());
+}
+
+TEST_F(ClientService, SixtyFourClientsAtOnceEachGetTheirOwnRows) {
+  const std::vector<std::string> rows = CustomerRows();
+  std::latch ready(std::ssize(rows));
+  std::vector<std::future<std::vector<std::string>>> clients;
+  for (std::size_t number = 0; number < rows.size(); ++number) {
+    clients.push_back(std::async(std::launch::async, [&, number] {
+      ready.arrive_and_wait();
+      TApiSession session(FServer.ClientSettings(fmt::format("127.0.0.{}", 2 + number % 4)), "pack=synlz");
+      const int job = session.Execute(fmt::format("{} where _ID <= {}", kQuery, 100001 + number));
+      const fs::path file = GetFilePack("synlz")->Unpack(session.Download(session.Await(job).FFileName));
+      session.Api().FinishJob(session.Id(), job);
+      session.Api().Disconnect(session.Id());
+      return RowsIn(file);
+    }));
+  }
+  for (std::size_t number = 0; number < rows.size(); ++number) {
+    EXPECT_THAT(clients[number].get(), ElementsAreArray(rows.data(), number + 1));
+  }
+  EXPECT_TRUE(NoFileIsLeft());
+}
+
+}  // namespace
+}  // namespace dravik::test
