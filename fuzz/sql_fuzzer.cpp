@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
   CheckStatement(parser->Statement());
   if (!parser->OuterStatement().empty()) {
     CheckRereading(parser->OuterStatement());
-    TSQLParser(parser->OuterStatement()).UpdatedStatement("Data");
+    TSQLParser(parser->OuterStatement()).UpdatedStatement("Data", &TExpression::FText);
   }
   return 0;
 }

@@ -54,7 +54,7 @@ class TSortKeyResolver {
 
   TExpression Resolve(const TExpression& aKey) const {
     if (aKey.FKind == ekNumber) return AtPosition(aKey);
-    if (aKey.FKind != ekName || IsQualified(aKey)) return aKey;
+    if (aKey.FKind != ekName || aKey.FIsQualified) return aKey;
     for (const TField& field : FParser.Fields()) {
       const TSelectItem& item = ItemOf(field);
       if (!SameText(item.FAlias, aKey.FText)) continue;
@@ -67,13 +67,6 @@ class TSortKeyResolver {
 
  private:
   const TSelectItem& ItemOf(const TField& aField) const { return FParser.Select().FItems[aField.Index()]; }
-
-  bool IsQualified(const TExpression& aName) const {
-    const auto tokens = FParser.Select().Tokens(aName.FRange);
-    return std::ranges::any_of(tokens, [&](const TToken& aToken) {
-      return aToken.Is(".") || (aToken.IsName() && aToken.Value() != aName.FText);
-    });
-  }
 
   TExpression AtPosition(const TExpression& aKey) const {
     // A position that is not positive becomes one that no list reaches.
@@ -140,16 +133,20 @@ void TSQLParser::RefuseGrouping() const {
   if (FSelect.FHaving) throw EParserError("HAVING is not supported");
 }
 
-std::string TSQLParser::UpdatedStatement(
-    std::string_view aTableName, const std::function<std::string(std::string_view)>& aColumnName) const {
+std::string TSQLParser::UpdatedStatement(std::string_view aTableName, const TConvertor& aColumns) const {
   const TConvertor convert = [&](const TExpression& aExpression) {
-    if (aExpression.FKind == ekName && aColumnName) return aColumnName(aExpression.FText);
-    return FSelect.ConvertOperands(aExpression, convert);
+    return aExpression.FKind == ekName ? aColumns(aExpression)
+                                       : FSelect.ConvertOperands(aExpression, convert);
   };
   std::vector<TReplacement> pieces = {{FSelect.FTableRange, std::string(aTableName)}};
-  if (!FSelect.FTop.FRange.IsEmpty()) pieces.push_back({FSelect.FTop.FRange, {}});
+  if (FSelect.FTop.IsWritten()) pieces.push_back({FSelect.FTop.FRange, {}});
   for (const TExpression* expression : FSelect.Expressions()) {
-    pieces.push_back({expression->FRange, convert(*expression)});
+    pieces.push_back({expression->FRange, (expression->FKind == ekStar ? aColumns : convert)(*expression)});
+  }
+  for (const TSelectItem& item : FSelect.FItems) {
+    const std::size_t end = item.FRange.FEnd;
+    if (!item.FAlias.empty() && !IsPlainName(item.FAlias))
+      pieces.push_back({{end - 1, end}, QuotedStr(item.FAlias, '"')});
   }
   std::ranges::sort(pieces, {}, [](const TReplacement& aPiece) { return aPiece.FRange.FBegin; });
   return FSelect.Replace({0, FSelect.FTokens.size()}, pieces);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +44,8 @@ class TSQLParser {
   void RefuseGrouping() const;
 
   // The statement in plain SQL over another table: without TOP and tags, aTableName (as it stands) in place
-  // of the table, whose alias stays. With aColumnName, each column is written as that makes of its name.
-  std::string UpdatedStatement(std::string_view aTableName,
-                               const std::function<std::string(std::string_view)>& aColumnName = {}) const;
+  // of the table, whose alias stays, and each name and selected "*" as aColumns writes it.
+  std::string UpdatedStatement(std::string_view aTableName, const TConvertor& aColumns) const;
 
   // ORDER BY for a back end that does not see the select list: an alias or a position is replaced by the
   // expression that it stands for; aAllColumns is what "*" stands for. Raises EParserError for a position

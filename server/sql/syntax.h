@@ -46,7 +46,8 @@ struct TExpression {
   // A name, star or link has lost the qualifier in front of it when that is the table or its alias.
   std::string FText;
   std::vector<TExpression> FOperands;
-  bool FIsNegated = false;  // NOT LIKE, NOT IN, NOT BETWEEN, IS NOT NULL
+  bool FIsNegated = false;    // NOT LIKE, NOT IN, NOT BETWEEN, IS NOT NULL
+  bool FIsQualified = false;  // FText has lost a qualifier
 };
 
 struct TSelectItem {

@@ -8,59 +8,43 @@
 #include "platform/ascii.h"
 #include "server/engine/results/result_file.h"
 #include "server/engine/results/value_conversion.h"
-#include "server/sql/syntax.h"
+#include "server/sql/sql_parser.h"
 
 namespace dravik {
 namespace {
 
+constexpr std::string_view kTable = "Data";
+
+// Between backquotes, unlike between double quotes, an unknown name is an error and not a text.
 std::string QuotedName(std::string_view aName) {
-  return QuotedStr(aName, '"');
+  return QuotedStr(aName, '`');
 }
 
-void Erase(TTokens& aTokens, TTokenRange aRange) {
-  for (std::size_t place = aRange.FBegin; place < aRange.FEnd; ++place) aTokens[place].FText.clear();
-}
-
-void Replace(TTokens& aTokens, TTokenRange aRange, std::string aText) {
-  Erase(aTokens, aRange);
-  aTokens[aRange.FBegin].FText = std::move(aText);
-}
-
-// SQLite would take @ID for a parameter, and "@ID" for a text when the column is called _ID.
-void QuoteRecordId(TToken& aToken, const TT24Fields& aInnerFields) {
-  if (!aToken.IsName()) return;
-  const std::string text = aToken.Value();
-  const std::size_t at = text.find('@');
-  if (at == std::string::npos || (aToken.FKind == tkQuotedName && !SameText(text, "@ID"))) return;
-  const std::string name = text.substr(at);
-  const TT24Field* const column = aInnerFields.FindByName(name);
-  // Between backquotes, unlike between double quotes, an unknown name is an error and not a text.
-  aToken.FText = text.substr(0, at) + QuotedStr(column ? column->Name() : name, '`');
-}
-
-std::string RewriteForSqlite(const TSelect& aSelect, const TT24Fields& aInnerFields, int aMaxRows) {
-  TTokens tokens = aSelect.FTokens;
-  for (TToken& token : tokens) {
-    if (token.FKind == tkInnerRows) token.FText = "Data";
-    if (token.FKind == tkTags) token.FText.clear();
-    QuoteRecordId(token, aInnerFields);
+std::string ColumnsForSqlite(const TExpression& aColumn, const TSelect& aSelect,
+                             const TT24Fields& aInnerFields) {
+  if (aColumn.FKind == ekStar) {
+    // SQLite's own "*" would include the ordering columns, which shifts later columns and defeats DISTINCT.
+    std::vector<std::string> names = aInnerFields.Names();
+    std::ranges::transform(names, names.begin(), QuotedName);
+    return Join(names, ", ");
   }
-  Erase(tokens, aSelect.FTop.FRange);
+  const TT24Field* const column = aInnerFields.FindByName(aColumn.FText);
+  // A word of SQLite's own, such as current_date, or an alias. Left bare, @ID would be a parameter.
+  if (!column && IsPlainName(aSelect.Text(aColumn.FRange))) return aSelect.Text(aColumn.FRange);
+  const std::string& alias = aSelect.FTable.FAlias;
+  const std::string qualifier = aColumn.FIsQualified ? QuotedName(alias.empty() ? kTable : alias) + '.' : "";
+  return qualifier + QuotedName(column ? column->Name() : aColumn.FText);
+}
 
-  // SQLite's own "*" would include the ordering columns, which shifts later columns and defeats DISTINCT.
-  std::vector<std::string> allColumns = aInnerFields.Names();
-  std::ranges::transform(allColumns, allColumns.begin(), QuotedName);
-  for (const TSelectItem& item : aSelect.FItems) {
-    if (item.FExpression.FKind == ekStar) Replace(tokens, item.FExpression.FRange, Join(allColumns, ", "));
-  }
-  std::erase_if(tokens, [](const TToken& token) { return token.FText.empty(); });
-
-  std::string sql = TextOf(tokens);
-  if (aSelect.FOrderBy.empty()) sql += fmt::format(" order by {}", kOrderingColumns);
-  const bool hasTop = !aSelect.FTop.FRange.IsEmpty();
+std::string RewriteForSqlite(const TSQLParser& aParser, const TT24Fields& aInnerFields, int aMaxRows) {
+  const TSelect& select = aParser.Select();
+  std::string sql = aParser.UpdatedStatement(
+      kTable, [&](const TExpression& aColumn) { return ColumnsForSqlite(aColumn, select, aInnerFields); });
+  if (select.FOrderBy.empty()) sql += fmt::format(" order by {}", kOrderingColumns);
+  const bool hasTop = select.FTop.IsWritten();
   if (hasTop || aMaxRows > 0) {
-    const bool isTopSmaller = hasTop && (aMaxRows <= 0 || aSelect.FTop.FRows < aMaxRows);
-    sql += fmt::format(" limit {}", isTopSmaller ? aSelect.FTop.FRows : aMaxRows);
+    const bool isTopSmaller = hasTop && (aMaxRows <= 0 || select.FTop.FRows < aMaxRows);
+    sql += fmt::format(" limit {}", isTopSmaller ? select.FTop.FRows : aMaxRows);
   }
   return sql;
 }
@@ -72,7 +56,7 @@ int AllowReadingOnly(void* /*aContext*/, int aAction, const char* aFirst, const 
     case SQLITE_SELECT:
       return SQLITE_OK;
     case SQLITE_READ:
-      return allowIf(SameText(aFirst, "Data"));
+      return allowIf(SameText(aFirst, kTable));
     case SQLITE_FUNCTION:
       // These two run code that their arguments point to.
       return allowIf(!SameText(aSecond, "load_extension") && !SameText(aSecond, "fts3_tokenizer"));
@@ -154,7 +138,7 @@ std::int64_t CopyRows(TSqliteStatement& aRows, const TT24Fields& aFields, TSqlit
 
 TOuterQuery::TOuterQuery(std::string_view aStatement, const TT24Fields& aInnerFields, int aMaxRows)
     : FFields(TT24Fields::Build(aStatement, aInnerFields, nullptr)),
-      FSQL(RewriteForSqlite(ParseSelect(Tokenize(aStatement)), aInnerFields, aMaxRows)) {}
+      FSQL(RewriteForSqlite(TSQLParser(aStatement), aInnerFields, aMaxRows)) {}
 
 std::int64_t TOuterQuery::Run(const std::filesystem::path& aSource, const std::filesystem::path& aDestination,
                               const std::stop_token& aStop) const {

@@ -43,7 +43,9 @@ void DropQualifiers(TExpression& aExpression, const std::vector<std::string>& aQ
   if (aExpression.FKind != ekName && aExpression.FKind != ekStar && aExpression.FKind != ekLink) return;
   const auto found = std::ranges::find_if(
       aQualifiers, [&](const std::string& aQualifier) { return StartsText(aExpression.FText, aQualifier); });
-  if (found != aQualifiers.end()) aExpression.FText.erase(0, found->size());
+  if (found == aQualifiers.end()) return;
+  aExpression.FText.erase(0, found->size());
+  aExpression.FIsQualified = true;
 }
 
 void DropQualifiers(TSelect& aSelect) {

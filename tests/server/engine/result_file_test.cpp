@@ -261,6 +261,7 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select _ID from (select * from T) x where TEXT in ('($$)', 'x order by y')", {{"A"}, {"C"}}},
       {"select distinct * from (select N from T) x", {{"3"}, {"1"}, {"2"}}},
       {"select x.*, N as AGAIN from (select N from T) x where N = 1", {{"1", "1"}}},
+      {"select top 2 _ID as N from (select _ID, N from T) x order by x.N", {{"B"}, {"D"}}},
       {"select @ID from (select N, @ID from T) x where @ID > 'B'", {{"C"}, {"D"}}},
       {R"(select "@ID" from (select N, _ID from T) x where x.@ID = 'B')", {{"B"}}},
   };
@@ -286,6 +287,7 @@ TEST_F(OuterQuery, AFailureStopsTheJobWithItsClassAndLeavesNoFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"select RATE from (select N from T) x where N > 0", "EFieldNotFound: Field \"RATE\" not found."},
       {"select N from (select N from T) x where NOPE > 0", "ESqliteError: no such column: NOPE"},
+      {R"(select N from (select N from T) x where "NOPE" > 0)", "ESqliteError: no such column: NOPE"},
       {"select N from (select N from T) x where @ID > ''", "ESqliteError: no such column: @ID"},
       {"select N from (select N from T) x where load_extension('x') = 1", "ESqliteError: not authorized"},
       {"select N from (select N from T) x where fts3_tokenizer('simple') = 1",

@@ -256,11 +256,10 @@ TEST(Parser, RefusesGroupingByNameWhenAsked) {
 
 TEST(Parser, WritesAnOuterStatementInPlainSql) {
   const TSQLParser outer(
-      "select top 5 x.@ID;C.9 k, sum(b[F]) from ($$)x where b <> 'b' group by x.@ID order by 2");
-  EXPECT_EQ(outer.UpdatedStatement("Data"),
-            "select x.@ID k, sum(b) from Data x where b <> 'b' group by x.@ID order by 2");
-  EXPECT_EQ(outer.UpdatedStatement("Data", [](std::string_view aName) { return QuotedStr(aName, '"'); }),
-            R"(select "@ID" k, sum("b") from Data x where "b" <> 'b' group by "@ID" order by 2)");
+      "select top 5 x.@ID;C.9 @k, *, sum(b[F]) from ($$)x where b <> 'b' group by x.@ID having count(*) > 1");
+  EXPECT_EQ(
+      outer.UpdatedStatement("Data", [](const TExpression& aColumn) { return '<' + aColumn.FText + '>'; }),
+      R"(select <@ID> "@k", <*>, sum(<b>) from Data x where <b> <> 'b' group by <@ID> having count(*) > 1)");
 }
 
 TEST(Parser, SortsByWhatAnAliasOrPositionStandsFor) {
