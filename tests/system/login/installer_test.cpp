@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ascii.h"
+#include "protocol/services/odbc_api.h"
+#include "samples/account_folder.h"
+#include "tests/support/bank/component.h"
+#include "tests/support/login/login_host.h"
+#include "tests/support/server/server_process.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+constexpr const char* kFiles[] = {"coreclient.jar", "coreclient.properties", "dravik_startup.sh",
+                                  "dravik_startup.cmd"};
+
+// A host with nothing installed, a server whose data source BANK names it, and the installer's folder.
+class Installer : public testing::TestWithParam<TLoginKind> {
+ protected:
+  Installer() {
+    const TParamList params = FHost.Params();
+    nlohmann::json alias = {{"Name", "BANK"},
+                            {"Type", "JBASE"},
+                            {"Host", fmt::format("127.0.0.1:{}", FComponentPort)},
+                            {"User", TLoginHost::kUser},
+                            {"Password", TLoginHost::kPassword}};
+    // The settings that we ship, with the test's own behind them.
+    std::string negoc = ReadFile(BuiltJar().parent_path() / "negoc.txt");
+    for (const char* name : {"SSH", "login_port", "timeout"}) {
+      alias["Params"][name] = params.Get(name);
+      negoc += fmt::format("{}={}\r\n", name, params.Get(name));
+    }
+    FServer.Write("aliases.json", nlohmann::json::array({alias}).dump());
+    fs::copy(BuiltJar(), FServer.Path());
+
+    FWork.Write("negoc.txt", negoc);
+    for (const char* name : kFiles) fs::copy(BuiltJar().parent_path() / name, FWork.Path());
+    FWork.Write("coreclient.properties", fmt::format("bind=127.0.0.1\nport={}\n", FComponentPort));
+  }
+
+  TRunResult Install(std::vector<std::string> aArguments) {
+    TCommand command = FServer.Command("coreclientInstall");
+    command.FArguments.insert(command.FArguments.end(), aArguments.begin(), aArguments.end());
+    command.FFolder = FWork.Path();
+    return RunCommand(command);
+  }
+
+  int CountSectors() {
+    TRestClient client(FServer.ClientSettings());
+    const auto api = DefineOdbcApi(client);
+    const int session = api->Connect("alias=BANK;company=BNK;client=odbc;ver=3").FSessionId;
+    const int job = api->Execute(session, "select _ID from FBNK_SECTOR", 0).FJobId;
+    TJobStatusAnswer status;
+    WaitUntil(
+        [&] { return (status = api->GetJobStatus(session, job)).FStatus != TJobStatusAnswer::kRunning; });
+    EXPECT_EQ(status.FStatus, TJobStatusAnswer::kFinished) << status.FReason;
+    return status.FRowCount;
+  }
+
+  TLoginHost FHost{GetParam()};
+  const int FComponentPort = FreePort();
+  TServerProcess FServer;
+  TTempFolder FWork;
+};
+
+INSTANTIATE_TEST_SUITE_P(, Installer, testing::Values(TLoginKind::Telnet, TLoginKind::SSH),
+                         [](const auto& aCase) { return NameOf(aCase.param); });
+
+TEST_P(Installer, InstallsAComponentThatTheServerStartsUpdatesAndStops) {
+  const TRunResult installed = Install({"bank"});
+  ASSERT_EQ(installed.FExitCode, 0) << installed.FOutput;
+  EXPECT_THAT(installed.FOutput,
+              testing::ContainsRegex("Installing coreclient.jar into 127.0.0.1\n\\.+\ndone.\n$"));
+  EXPECT_EQ(FileNames(FHost.Account()).size(), std::size(kFiles));
+  for (const char* name : kFiles)
+    EXPECT_TRUE(ReadFile(FHost.Account() / name) == ReadFile(FWork / name)) << name;
+
+  const samples::TBank bank;
+  const auto sectors = std::ssize(bank.Table("FBNK.SECTOR").FRecords);
+  samples::WriteAccount(bank, FHost.Account());
+  FHost.HandOver();
+  FServer.Start();
+  EXPECT_EQ(CountSectors(), sectors);
+
+  FWork.Write("news", "another version");
+  ASSERT_EQ(RunCommand({{"jar", "uf", FServer / "coreclient.jar", "news"}, {}, FWork.Path()}).FExitCode, 0);
+  EXPECT_EQ(CountSectors(), sectors);
+  EXPECT_TRUE(ReadFile(FHost.Account() / "coreclient.jar") == ReadFile(FServer / "coreclient.jar"));
+  EXPECT_THAT(FServer.Process().Output(), HasSubstr("coreclient.jar updated on 127.0.0.1"));
+
+  EXPECT_TRUE(IsListening(FComponentPort));
+  FServer.Stop();
+  EXPECT_TRUE(WaitUntil([&] { return !IsListening(FComponentPort); }));
+}
+
+TEST_P(Installer, FailsWithOneLine) {
+  const auto failure = [&](std::vector<std::string> arguments) {
+    const TRunResult result = Install(std::move(arguments));
+    EXPECT_NE(result.FExitCode, 0);
+    return std::string(Split(Trim(result.FOutput), '\n').back());
+  };
+  EXPECT_EQ(failure({}), "Usage: coreclientInstall <alias>");
+  EXPECT_EQ(failure({"NONE"}), "Alias \"NONE\" not found.");
+  FHost.AddQuirk("no-compile");
+  EXPECT_THAT(failure({"BANK"}),
+              testing::StartsWith("ECompileException: Failed to compile CORECLIENT.INSTALL: "));
+  fs::remove(FWork / "negoc.txt");
+  EXPECT_EQ(failure({"BANK"}), "EOSError: Cannot open \"negoc.txt\": No such file or directory");
+  fs::remove(FWork / "coreclient.jar");
+  EXPECT_EQ(failure({"BANK"}), "coreclient.jar not found.");
+  fs::remove(FServer / "config.ini");
+  EXPECT_THAT(failure({"BANK"}), HasSubstr("config.ini\" configuration file."));
+}
+
+}  // namespace
+}  // namespace dravik::test
