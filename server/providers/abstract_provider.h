@@ -55,7 +55,9 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
 
   std::string GetType(std::string_view aUDFName) final { return GetUDFType(aUDFName); }
   TT24FieldsPtr GetTableFields(std::string_view aTableName) final;
-  std::string ExpandTableName(std::string_view aTableName) final { return ExpandTableName(aTableName, ""); }
+  std::string ExpandTableName(std::string_view aTableName) final {
+    return ExpandTableName(aTableName, FDefaultCompany);
+  }
 
   void Execute(IJobInfo& aJob) final;
 

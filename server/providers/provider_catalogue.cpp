@@ -95,7 +95,7 @@ std::string TAbstractProvider::ExpandTableName(std::string_view aTableName, std:
 
   const auto fileControl = GetCachedRecord("F.FILE.CONTROL", BaseName(name));
   if (!fileControl) return name;
-  return name.insert(1, OwnerMnemonic(fileControl->GetField(kFileClassification).FText, *company, mnemonic));
+  return name.insert(1, OwnerMnemonic(fileControl->GetField(kFileClassification).FText, *company, aMnemonic));
 }
 
 TT24Table TAbstractProvider::FindTable(std::string_view aTableName) {

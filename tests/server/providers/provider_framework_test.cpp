@@ -77,7 +77,9 @@ TEST_F(ProviderTest, ExpandsAGenericNameByItsClassification) {
                                                        {"FBNK.CUSTOMER", "FBNK.CUSTOMER"},
                                                        {"CUSTOMER", "CUSTOMER"},
                                                        {"@MYUDF.X(1)", "@MYUDF.X"}};
-  for (const auto& [name, expanded] : names) EXPECT_EQ(provider->ExpandTableName(name, ""), expanded);
+  for (const auto& [name, expanded] : names) EXPECT_EQ(provider->UDFInfo().ExpandTableName(name), expanded);
+  EXPECT_EQ(provider->ExpandTableName("F.CUSTOMER", ""), "FC18.CUSTOMER");
+  EXPECT_EQ(provider->ExpandTableName("F.FRP", ""), "F.FRP");
   EXPECT_EQ(provider->ExpandTableName("F.CUSTOMER", "eu1"), "FEU1.CUSTOMER");
 }
 
