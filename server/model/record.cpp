@@ -111,8 +111,8 @@ void TT24Record::Parse(TT24RawRecord&& aRaw) {
   if (FRaw.FContent.empty()) return;
 
   const bool isXml = FRaw.FRecordType == rtXML || FRaw.FRecordType == rtXMLConcat;
-  const TScannedRecord scanned = isXml ? ScanXmlRow(FRaw, FRaw.FRecordType == rtXMLConcat, FPieces)
-                                       : ScanDynamicArray(FRaw, IsList(), FPieces);
+  const TScannedRecord scanned =
+      isXml ? ScanXmlRow(FRaw, IsList(), FPieces) : ScanDynamicArray(FRaw, IsList(), FPieces);
   if (FId.empty()) FId = scanned.FId;
   if (!FPieces.empty()) BuildFields();
   FFieldCount = scanned.FFieldCount;

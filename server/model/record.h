@@ -112,7 +112,7 @@ class TT24Record {
   std::string_view GetRecordExpandValue(int aIndex) const;
 
  private:
-  bool IsList() const { return FRaw.FRecordType == rtBlob || FRaw.FRecordType == rtConcat; }
+  bool IsList() const { return FRaw.FRecordType != rtXML && FRaw.FRecordType != rtJbase; }
   void BuildFields();
 
   TT24RawRecord FRaw;

@@ -115,6 +115,9 @@ TEST(Record, ExpandsByStorageKind) {
   const TT24Record row({.FContent = "<row><c2>B</c2></row>"});
   EXPECT_EQ(row.GetDataFieldCount(), 2);
   EXPECT_EQ(row.GetRecordExpandValue(1), "B");
+  const TT24Record xmlList({.FRecordType = rtXMLConcat, .FContent = "<row><c1>A</c1><c5>B</c5></row>"});
+  EXPECT_EQ(xmlList.GetDataFieldCount(), 2);
+  EXPECT_EQ(xmlList.GetRecordExpandValue(1), "B");
 }
 
 TEST(Record, RefusesNumbersThatWouldClaimHugeMemory) {

@@ -205,6 +205,7 @@ void AddDialectFunctions(TDialect aDialect, TSqliteDatabase& aDatabase) {
 std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
   static const TRegex kLiteral("'(?:[^']++|'')*+'");
   static const TRegex kLiteralNumber(R"(`(\d+)`)");
+  static const TRegex kNameWithHash(R"((?<=\.)\w+#\w+)");
   const bool isOracle = aDialect == TDialect::dOracle;
 
   // Set aside, so that no rewrite touches them.
@@ -213,6 +214,9 @@ std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
     literals.emplace_back(isOracle && literal.Group(0) == "''" ? "null" : literal.Group(0));
     return fmt::format("`{}`", literals.size() - 1);
   });
+  // Both take "#" as part of a name.
+  sql = ReplaceMatches(sql, kNameWithHash,
+                       [](const TRegexMatch& name) { return QuotedStr(name.Group(0), '"'); });
   using TRewrites = std::span<const TRewrite>;
   for (const TRewrite& rewrite : isOracle ? TRewrites(kOracleRewrites) : TRewrites(kSqlServerRewrites)) {
     sql =
