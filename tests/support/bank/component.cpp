@@ -1,6 +1,8 @@
 #include "tests/support/bank/component.h"
 
 #include "platform/error.h"
+#include "platform/socket.h"
+#include "server/host/wire/reply.h"
 #include "tests/support/places.h"
 #include "tests/support/wait.h"
 
@@ -20,6 +22,16 @@ std::string TComponent::Host() const {
   return fmt::format("127.0.0.1:{}", FPort);
 }
 
+std::string TComponent::Send(std::string_view aBytes) const {
+  constexpr std::chrono::minutes kLimit(2);
+  TSocket socket = TSocket::Connect("127.0.0.1", FPort, kLimit);
+  socket.Write(aBytes, kLimit);
+  const std::string text =
+      ReadFrame([&](char* buffer, std::size_t size) { return socket.Read(buffer, size, {}, kLimit); });
+  CheckResponseFlags(CutReply(text));
+  return std::string(CutReply(text));
+}
+
 void TComponent::Stop() {
   FProcess.reset();
 }
@@ -31,7 +43,7 @@ void TComponent::Start() {
   words.insert(words.end(),
                {"-jar", "coreclient.jar", "-nolog", "bind=127.0.0.1", fmt::format("port={}", FPort)});
   words.insert(words.end(), FOptions.FSettings.begin(), FOptions.FSettings.end());
-  FProcess.emplace(TCommand{.FArguments = words, .FFolder = FAccount});
+  FProcess.emplace(TCommand{.FArguments = words, .FEnvironment = FOptions.FEnvironment, .FFolder = FAccount});
   if (!FProcess->WaitForOutput("Press CTRL-C to stop the server...")) {
     throw Exception("coreclient.jar did not start: {}", FProcess->Output());
   }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/host/wire/request.h"
 #include "tests/support/child_process.h"
 
 namespace dravik::test {
@@ -16,6 +18,7 @@ struct TComponentOptions {
   std::vector<std::string> FSettings;  // "name=value", as in "coreclient.properties"
   // The default starts fast and stays small; a benchmark wants Java's own.
   std::vector<std::string> FJavaOptions = {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xmx256m"};
+  std::map<std::string, std::string> FEnvironment;
 };
 
 // The component, serving an account folder on a free loopback port. It runs "coreclient.jar" of that folder,
@@ -25,9 +28,14 @@ class TComponent {
   // Returns when the component accepts connections.
   explicit TComponent(std::filesystem::path aAccount, TComponentOptions aOptions = {});
 
+  pid_t ProcessId() const { return FProcess->Id(); }
   int Port() const { return FPort; }
   // As a data source names it: "127.0.0.1:<port>".
   std::string Host() const;
+
+  // The data of its reply; its errors are raised. Safe to call from any thread.
+  std::string Ask(const TRequest& aRequest) const { return Send(aRequest.Line()); }
+  std::string Send(std::string_view aBytes) const;
 
   void Stop();
   // Again, on the same port.

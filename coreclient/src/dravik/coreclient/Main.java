@@ -30,7 +30,7 @@ public final class Main {
         Log.disable();
       }
       run(new Settings(Paths.get("coreclient.properties"), overrides));
-    } catch (Exception error) {
+    } catch (Throwable error) {
       System.err.println(error.getClass().getSimpleName() + ": " + error.getMessage());
       System.exit(1);
     }

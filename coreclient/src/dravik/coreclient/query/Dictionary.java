@@ -10,6 +10,7 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.TreeMap;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -34,22 +35,37 @@ public final class Dictionary {
 
   private final Map<String, Column> columns = new HashMap<>();
 
+  /** In the order in which the server names the columns, so that a name means the same on both sides. */
   public Dictionary(Item definition) {
-    List<String> names = Marks.split(definition.field(NAMES), Marks.VALUE);
-    for (int entry = 1; entry <= names.size(); entry++) {
-      String number = value(definition, NUMBERS, entry);
-      if (value(definition, TYPES, entry).startsWith("D") && FieldRef.isWritten(number)) {
-        addStored(names.get(entry - 1), FieldRef.parse(number));
+    int entries = Marks.split(definition.field(NAMES), Marks.VALUE).size();
+    Map<Integer, String> firstNames = new TreeMap<>();
+    for (int entry = 1; entry <= entries; entry++) {
+      if (isStored(definition, entry)) {
+        firstNames.putIfAbsent(
+            Integer.valueOf(value(definition, NUMBERS, entry)), value(definition, NAMES, entry));
       }
     }
+    firstNames.forEach((number, name) -> addStored(name, new FieldRef(number, 0)));
     addLocalColumns(definition);
-    for (int entry = 1; entry <= names.size(); entry++) {
-      boolean isPointer = value(definition, TYPES, entry).startsWith("P");
-      Column target = isPointer ? columns.get(key(value(definition, NUMBERS, entry))) : null;
-      String name = names.get(entry - 1);
-      columns.putIfAbsent(key(name), target != null ? target : new Column(name, null));
+    for (int entry = 1; entry <= entries; entry++) {
+      columns.putIfAbsent(key(value(definition, NAMES, entry)), otherColumn(definition, entry));
     }
     columns.putIfAbsent(key("@ID"), new Column("@ID", FieldRef.ID));
+  }
+
+  private static boolean isStored(Item definition, int entry) {
+    return value(definition, TYPES, entry).startsWith("D")
+        && value(definition, NUMBERS, entry).matches("\\d{1,9}");
+  }
+
+  /** A second name for a field, a pointer to a column, or what the host computes. */
+  private Column otherColumn(Item definition, int entry) {
+    String number = value(definition, NUMBERS, entry);
+    if (value(definition, TYPES, entry).startsWith("P") && columns.containsKey(key(number))) {
+      return columns.get(key(number));
+    }
+    return new Column(
+        value(definition, NAMES, entry), isStored(definition, entry) ? FieldRef.parse(number) : null);
   }
 
   private void addLocalColumns(Item definition) {

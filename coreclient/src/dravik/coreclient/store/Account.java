@@ -29,7 +29,7 @@ public final class Account {
   private static final String DEFINITIONS = "F.STANDARD.SELECTION";
   private static final Pattern FILE_ENTRY = Pattern.compile("F( .*)?");
   private static final Pattern FILE_NAME =
-      Pattern.compile("(?:F[A-Z0-9]{3}\\.|F\\.)?(.*?)(?:\\$HIS|\\$NAU|\\$SIM)?", Pattern.DOTALL);
+      Pattern.compile("(?:F[A-Z0-9]{3}\\.|F\\.)?(.*?)(?:\\$HIS|\\$NAU|\\$SIM)?\\z", Pattern.DOTALL);
 
   private final Path folder;
   private final HostCharset charset;

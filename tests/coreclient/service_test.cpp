@@ -1,0 +1,130 @@
+// The component as a service: its start, its peers, its archive and the life of a selection.
+#include "platform/cipher.h"
+#include "tests/coreclient/account.h"
+#include "tests/support/wait.h"
+
+namespace dravik::test {
+namespace {
+
+using testing::HasSubstr;
+using TService = TAccountTest;
+
+TEST_F(TService, StartsFromItsScriptAndSettings) {
+  const int port = FreePort();
+  const std::filesystem::path shipped = BuiltJar().parent_path();
+  copy_file(BuiltJar(), FFolder / "my client.jar");
+  // With every commented default in force, which shows that the file names only settings that exist.
+  FFolder.Write(
+      "coreclient.properties",
+      ReplaceAll(ReplaceAll(ReadFile(shipped / "coreclient.properties"), "\n# ", "\n! "), "\n#", "\n") +
+          fmt::format("bind = 127.0.0.1\nport = {}\n", port));
+  TCommand command{.FArguments = {shipped / "dravik_startup.sh", "my client.jar", "-nolog"},
+                   .FEnvironment = {{"CORECLIENT_JAVA_OPTIONS", "-XX:-UsePerfData -Xmx32m"}},
+                   .FFolder = FFolder.Path()};
+  TChildProcess component(command);
+  ASSERT_TRUE(component.WaitForOutput("Press CTRL-C to stop the server...")) << component.Output();
+  EXPECT_TRUE(IsListening(port));
+
+  command.FArguments.emplace_back();
+  for (const auto& [setting, message] : TMembers{{"charset=UTF-8", "Cannot listen on port"},
+                                                 {"alow=x", "Unknown setting \"alow\"."},
+                                                 {"batch.size=0", "must be a positive number"}}) {
+    command.FArguments.back() = setting;
+    const TRunResult result = RunCommand(command);
+    EXPECT_EQ(result.FExitCode, 1);
+    EXPECT_THAT(result.FOutput, testing::AllOf(HasSubstr(message), testing::Not(HasSubstr("CTRL-C"))));
+  }
+}
+
+TEST_F(TService, ServesOnlyAllowedPeers) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"allow=login", "127.0.0.1 50000 10.0.0.9 22", true},
+      {"allow=login, 127.0.0.2, 127.0.0.2/31", "10.0.0.9 50000 127.0.0.1 22", false},
+      {"allow=::1/128 127.0.0.2/30", "10.0.0.9", true},
+  };
+  for (const auto& [setting, login, isServed] : cases) {
+    Start({.FSettings = {setting}, .FEnvironment = {{"SSH_CONNECTION", login}}});
+    // A stranger is answered without being heard.
+    const std::string error =
+        ErrorOf([&, line = isServed ? TRequest("version").Line() : ""] { FComponent->Send(line); });
+    EXPECT_THAT(error, HasSubstr(isServed ? "no error" : "127.0.0.1 is not served")) << setting;
+  }
+}
+
+TEST_F(TService, AnswersMalformedRequestsWithAnError) {
+  Start();
+  for (const char* line : {"\n", "GET / HTTP/1.0\r\n", "{\"Command\":[]}\n", "{\"Command\":\"version\"\n"}) {
+    EXPECT_THAT(ErrorOf([&] { FComponent->Send(line); }), HasSubstr("not a JSON object")) << line;
+  }
+  EXPECT_EQ(Ask("reboot"), "!Unknown command \"reboot\".");
+  EXPECT_EQ(Ask("PREPARE", {{"MaxRows", "many"}}), "!\"MaxRows\" is not a number.");
+}
+
+TEST_F(TService, TakesOnlyAWholeJarAsAnUpdate) {
+  Start();
+  const std::string jar = ReadFile(BuiltJar());
+  std::string damaged = jar;
+  damaged[jar.size() / 2] ^= 1;
+  for (const std::string& content :
+       {std::string(), std::string("***"), ToBase64(jar.substr(0, jar.size() - 30)), ToBase64(damaged)}) {
+    EXPECT_THAT(Ask("update", {{"content", content}}), HasSubstr("!The new archive is not"))
+        << content.size();
+  }
+  EXPECT_TRUE(ReadFile(FFolder / "coreclient.jar") == jar);
+  EXPECT_THAT(FileNames(FFolder.Path()), testing::ElementsAre("VOC", "coreclient.jar", "data"));
+}
+
+TEST_F(TService, FinishNeverEndsAnotherJobsSelection) {
+  Put("a", "1");
+  Start();
+  const TMembers job = {{"JobId", "1"}};
+  const std::string otherJob = Ask("PREPARE", {{"JobId", "2"}});
+  const std::string running = Ask("PREPARE", job);
+
+  // Other servers on this machine, each at its own job 1: one completes, one fails, one is cancelled.
+  const std::string complete = Ask("PREPARE", job);
+  Read(complete);
+  Ask("finish", job);
+  EXPECT_THAT(Read(complete), HasSubstr("selection is not known"));
+  Ask("AGG", {{"JobId", "1"}, {"Table", "F.NOPE"}});
+  Ask("finish", job);
+  Ask("PREPARE", job);
+  Ask("finish", job);
+  EXPECT_EQ(Read(running), "a|1");
+
+  Ask("finish", {{"JobId", "2"}});
+  EXPECT_THAT(Read(otherJob), HasSubstr("selection is not known"));
+}
+
+TEST_F(TService, DropsTheSelectionOfAJobThatFellSilent) {
+  AddProgram("P", R"(printf '1\377a\n')");
+  Start({.FSettings = {"selection.idle.seconds=1"}});
+  const std::string batch = Ask("PREPARE", {{"Table", "@P"}});
+  // A read would count as a sign of life, so watch the file that holds the program's output.
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string files =
+        RunCommand({{"ls", "-l", fmt::format("/proc/{}/fd", FComponent->ProcessId())}}).FOutput;
+    return ContainsText(files, "coreclient.jar") && !ContainsText(files, ".tmp");
+  }));
+  EXPECT_THAT(Read(batch), HasSubstr("selection is not known"));
+}
+
+TEST_F(TService, HoldsIdsNotRecords) {
+  constexpr int kRecords = 5000;
+  for (int id = 0; id < kRecords; ++id)
+    Put(std::to_string(id), fmt::format("{}^{}", id, std::string(10'000, 'x')));
+  Start({.FSettings = {"batch.size=2"}, .FJavaOptions = {"-XX:+UseSerialGC", "-Xmx24m"}});
+  const std::string batches = Ask("PREPARE", {{"Where", "B LIKE 'x...'"}, {"OrderBy", "BY-DSND A"}});
+  const std::vector<std::string_view> ids = Split(batches, '\n');
+  ASSERT_EQ(ids.size(), kRecords / 2U) << batches;
+  EXPECT_EQ(ExtractWordAt(ids[3], 2, "#"), "6");
+
+  Put("4999", "changed");
+  remove(FFolder / "data/F.T/4998");
+  EXPECT_EQ(Read(ids[0]), "4999|changed");
+  rename(FFolder / "data/F.T", FFolder / "data/gone");
+  EXPECT_THAT(Read(ids[1]), HasSubstr("NoSuchFileException"));
+}
+
+}  // namespace
+}  // namespace dravik::test
