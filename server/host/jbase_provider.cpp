@@ -105,6 +105,9 @@ class TjBaseProvider final : public TAbstractProvider {
   const TClientLink FLink;
   const int FCompression;
   TSysInfo FSysInfo;
+  // A stop brings FinishSelection at once, on another thread; it must not overtake the selection that it
+  // ends.
+  std::mutex FSelectionLock;  // guards FSelectionSent, and is held during that request
   bool FSelectionSent = false;
 };
 
@@ -223,6 +226,7 @@ void TjBaseProvider::ExecuteAsSingleStatement() {
 // for a selection that was asked for and not otherwise. Its failure costs no row; the selection then expires.
 void TjBaseProvider::FinishSelection() {
   try {
+    const std::lock_guard lock(FSelectionLock);
     const TSocket::TTime limit = FHosts->FLimits.FFinish;
     if (FSelectionSent)
       FLink.Exchange(FLink.ConnectIfRunning(limit), WithJobMembers(TRequest("finish")), {}, limit);
@@ -251,6 +255,8 @@ std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {
   TRequest request = WithJobMembers(aRequest);
   AddSelectionMembers(request, Job(), *this);
   TSocket socket = FLink.Connect(StopToken());
+  const std::lock_guard lock(FSelectionLock);
+  if (Job().IsStopped()) throw EAbort();
   FSelectionSent = true;
   return FLink.Exchange(std::move(socket), request, StopToken(), std::nullopt);
 }

@@ -104,7 +104,7 @@ TEST_F(TService, DropsTheSelectionOfAJobThatFellSilent) {
   EXPECT_TRUE(WaitUntil([&] {
     const std::string files =
         RunCommand({{"ls", "-l", fmt::format("/proc/{}/fd", FComponent->ProcessId())}}).FOutput;
-    return ContainsText(files, "coreclient.jar") && !ContainsText(files, ".tmp");
+    return ContainsText(files, "coreclient.jar") && RegExGroup(files, R"(coreclient\d+\.tmp)", 0).empty();
   }));
   EXPECT_THAT(Read(batch), HasSubstr("selection is not known"));
 }
