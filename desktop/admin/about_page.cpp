@@ -48,7 +48,7 @@ QLayout* CreateContact() {
 }  // namespace
 
 TAboutPage::TAboutPage() {
-  setProperty("role", "page");
+  setProperty("role", "card");
   auto* logo = new QLabel;
   logo->setPixmap(LoadIcon("OSTREL").pixmap(QSize(112, 112), devicePixelRatio()));
   auto* top = new QHBoxLayout;

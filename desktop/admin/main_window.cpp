@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
+#include <algorithm>
 
 #include "desktop/admin/about_page.h"
 #include "desktop/admin/activity/activity_frame.h"
@@ -24,6 +26,7 @@ TfmMain::TfmMain(std::unique_ptr<TServerLink> aLink)
   setWindowTitle(ProgramCaption("Ostrel Dravik Admin"));
   setCentralWidget(new QWidget);
   Stack(centralWidget(), {CreateBanner(), FPages});
+  FPages->setContentsMargins(8, 8, 8, 8);
   AddPage("Data Sources", FDataSources);
   AddPage("Activity Monitor", FActivity);
   AddPage("About", new TAboutPage);
@@ -35,9 +38,10 @@ TfmMain::TfmMain(std::unique_ptr<TServerLink> aLink)
   statusBar()->addWidget(status, 1);
   connect(FActivity, &TActivityFrame::OnNotification, status, &QLabel::setText);
 
-  // Wide enough for the tree to have its share beside the properties.
-  const QSize least = minimumSizeHint();
-  resize(QSize(784, 425).expandedTo({least.width() * 5 / 4, least.height()}));
+  // The size is meant for lines of 13 pixels, and grows with the font.
+  ensurePolished();
+  const QSize pages = QSize(784, 425) * std::max(1.0, fontMetrics().height() / 13.0);
+  resize(pages + QSize(0, FTabs->sizeHint().height()));
   move(screen()->availableGeometry().center() - rect().center());
   FDataSources->FocusTree();
 }
@@ -50,6 +54,7 @@ TfmMain::~TfmMain() {
 
 QWidget* TfmMain::CreateBanner() {
   FTabs->setProperty("role", "bannerTabs");
+  FTabs->style()->polish(FTabs);  // the bar has looked its rules up already, without the role
   FTabs->setDrawBase(false);
   FTabs->setUsesScrollButtons(false);
   QLabel* account = NewLabel(QString::fromStdString(FLink->Title()), "bannerNote");
@@ -58,6 +63,7 @@ QWidget* TfmMain::CreateBanner() {
 
   auto* banner = new QFrame;
   banner->setProperty("role", "banner");
+  banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(banner);
   row->setContentsMargins(12, 0, 14, 0);
   row->setSpacing(20);

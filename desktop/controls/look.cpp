@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <utility>
 
 #include "platform/program.h"
@@ -31,6 +32,13 @@ class TStyle final : public QProxyStyle {
       default:
         return QProxyStyle::styleHint(aHint, aOption, aWidget, aReturn);
     }
+  }
+
+  // In our trees the selected row is the focused one, so it needs no second mark.
+  void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter, const QWidget* aWidget) const override {
+    const QObject* owner = aOption ? aOption->styleObject : nullptr;
+    if (aElement == PE_FrameFocusRect && owner && owner->inherits("QTreeView")) return;
+    QProxyStyle::drawPrimitive(aElement, aOption, aPainter, aWidget);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "desktop/controls/messages.h"
 
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -16,6 +17,8 @@ int ShowBox(QWidget* aParent, const QString& aIconName, const QString& aTitle, c
   box->setTextFormat(Qt::PlainText);
   box->setText(aText);
   box->setIconPixmap(LoadIcon(aIconName).pixmap(QSize(32, 32), box->devicePixelRatio()));
+  box->layout()->setContentsMargins(18, 18, 18, 14);
+  box->layout()->setSpacing(10);
   const int answer = box->exec();
   delete box;
   return answer;

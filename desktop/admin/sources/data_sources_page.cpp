@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QFrame>
 
 #include "desktop/admin/form_parts.h"
 #include "desktop/admin/sources/properties_frame.h"
@@ -19,7 +20,7 @@ constexpr int kDataSourceItemType = 1;
 
 TDataSourcesPage::TDataSourcesPage(IDrvAdminService& aService)
     : FStore(aService),
-      FTreePane(new QWidget),
+      FTreePane(new QFrame),
       FTree(Named<TQXGenericTree>("treeDBServers")),
       FProperties(new TDBServerProperties),
       FAdd(NewAction("Add Data Source", "DS_ADD", &TDataSourcesPage::AddDataSource)),
@@ -27,6 +28,7 @@ TDataSourcesPage::TDataSourcesPage(IDrvAdminService& aService)
       FRename(NewAction("Rename", "DS_RENAME", &TDataSourcesPage::RenameDataSource)),
       FTest(NewAction("Test Connection", "DS_TEST", &TDataSourcesPage::TestConnection)) {
   SetUpTree();
+  FTreePane->setProperty("role", "card");
   Stack(FTreePane, {CreateToolBar(), FTree});
   auto* split = new TQXSplitPanel(Qt::Horizontal, 0.3, 8);
   split->addWidget(FTreePane);

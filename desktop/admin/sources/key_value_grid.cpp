@@ -49,7 +49,7 @@ TQXKeyValueGrid::TQXKeyValueGrid(QWidget* aParent) : TQXTreeView(aParent), FList
   setItemDelegate(new TValueDelegate(this));
   setRootIsDecorated(false);
   setColumnWidth(coKey, 150);
-  setStyleSheet(QString("QTreeView::item { border-bottom: 1px solid %1; padding-left: 3px; }"
+  setStyleSheet(QString("QTreeView::item { border-bottom: 1px solid %1; }"
                         "QTreeView::item:selected { background: %2; color: %3; }")
                     .arg(colors::kBorder.name(), colors::kSelection.name(), colors::kText.name()));
   connect(FList, &QStandardItemModel::itemChanged, this, &TQXKeyValueGrid::OnChangeValue);

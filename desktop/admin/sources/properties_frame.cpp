@@ -30,7 +30,7 @@ TDBServerProperties::TDBServerProperties()
       FTestConnection(new QPushButton("Test Connection")),
       FApply(new QPushButton("Apply")),
       FCancel(new QPushButton("Cancel")) {
-  setProperty("role", "page");
+  setProperty("role", "card");
   // With room for the largest back-end frame from the start, the window never has to grow.
   const TConnFrame largest(kBackends.front());
   largest.ensurePolished();

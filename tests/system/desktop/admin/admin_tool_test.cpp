@@ -181,13 +181,13 @@ TEST_F(AdminTool, CancelsTheChosenQueryAndNoOther) {
   session.Await(session.Execute("select _ID from FBNK_SECTOR"));
   const int first = session.Execute(kEndlessQuery);
   FUser->OpenTab("Activity Monitor");
-  ASSERT_TRUE(StatusesBecome({"Finished", "Running"}));
-  session.Execute(kEndlessQuery);
-  ASSERT_TRUE(StatusesBecome({"Finished", "Running", "Running"}));
-  EXPECT_EQ(FUser->Details(), "select _ID from FBNK_SECTOR");
+  ASSERT_TRUE(StatusesBecome({"Running", "Finished"}));
+  session.Execute(kEndlessQuery);  // takes the first row, and pushes the focused job down
+  ASSERT_TRUE(StatusesBecome({"Running", "Running", "Finished"}));
+  ASSERT_EQ(FUser->Jobs().currentIndex().row(), 1);
 
   FUser->CancelJob(1);
-  EXPECT_TRUE(StatusesBecome({"Finished", "Canceled", "Running"}));
+  EXPECT_TRUE(StatusesBecome({"Running", "Canceled", "Finished"}));
   EXPECT_EQ(FUser->Details(), Text(kEndlessQuery));
   EXPECT_THAT(session.Await(first).FReason, HasSubstr("Admin canceled."));
 }
