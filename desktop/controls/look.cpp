@@ -35,7 +35,8 @@ class TStyle final : public QProxyStyle {
   }
 
   // In our trees the selected row is the focused one, so it needs no second mark.
-  void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter, const QWidget* aWidget) const override {
+  void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter,
+                     const QWidget* aWidget) const override {
     const QObject* owner = aOption ? aOption->styleObject : nullptr;
     if (aElement == PE_FrameFocusRect && owner && owner->inherits("QTreeView")) return;
     QProxyStyle::drawPrimitive(aElement, aOption, aPainter, aWidget);

@@ -33,8 +33,8 @@ constexpr QColor kRed(0xc9, 0x3c, 0x37);
 
 // Names the application and gives it our style, palette and window icon. Call it once, right after the
 // QApplication was made. The style sheet knows these values of a widget's property "role":
-// "primary" (a push button), "muted", "error" and "heading" (labels), "page" (a white QFrame), "card" (one with a border), and "banner"
-// (a navy QFrame) with its "brand", "bannerNote" and "bannerTabs".
+// "primary" (a push button), "muted", "error" and "heading" (labels), "page" (a white QFrame), "card" (one
+// with a border), and "banner" (a navy QFrame) with its "brand", "bannerNote" and "bannerTabs".
 void SetUpApplication(const QString& aName, const QString& aIconName = "OSTREL");
 
 // A null icon when no library of the program has one of that name.

@@ -77,7 +77,10 @@ void TDataSourcesPage::SetUpTree() {
   FTree->OnGTUpdate = [this](TTreeUpdateType type, TGTNodeData& node, QVariant& value) {
     node.FWorking ? CallServer(type, node, value) : ShowOutcome(type, node, value);
   };
-  FTree->OnGTException = [this](const std::exception&, bool&) { ShowFocused(); };
+  FTree->OnGTException = [this](const std::exception&, bool&) {
+    ShowFocused();
+    if (isVisible()) FocusTree();
+  };
   connect(FTree, &TQXGenericTree::OnFocusChanged, this, &TDataSourcesPage::ShowFocused);
 }
 
@@ -190,7 +193,7 @@ void TDataSourcesPage::ShowOutcome(TTreeUpdateType aType, TGTNodeData& aNode, co
   const TGTNode* focused = FTree->FocusedNode();
   if (focused && &focused->FData == &aNode) {
     ShowFocused();
-    aType == utAddItem ? FProperties->FocusDescription() : FocusTree();
+    if (isVisible()) aType == utAddItem ? FProperties->FocusDescription() : FocusTree();
   }
   if (aType == utOpenItem) ShowMessage(this, aValue.toString());
 }

@@ -117,17 +117,20 @@ void ClickRow(QAbstractItemView& aView, const QModelIndex& aIndex) {
 }
 
 void ChooseFromMenu(QWidget& aWidget, QPoint aPoint, const QString& aEntry) {
-  // A menu may run an event loop of its own, so the choice is made from a timer.
+  // The press opens the menu, which may run an event loop of its own, so the choice is made from a timer.
+  QWindow* window = aWidget.window()->windowHandle();
+  const QPoint point = aWidget.mapTo(aWidget.window(), aPoint);
   std::optional<bool> chosen;
   QTimer chooser;
   QObject::connect(&chooser, &QTimer::timeout, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     chooser.stop();
+    QTest::mouseRelease(window, Qt::RightButton, {}, point);
     chosen = ClickEntry(*menu, aEntry);
   });
   chooser.start(2);
-  ClickAt(aWidget, aPoint, Qt::RightButton);
+  QTest::mousePress(window, Qt::RightButton, {}, point);
   if (!PumpUntil([&] { return chosen.has_value(); }) || !*chosen) {
     throw Exception("No menu offers \"{}\".", aEntry.toStdString());
   }

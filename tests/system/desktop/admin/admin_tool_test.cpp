@@ -99,8 +99,10 @@ class AdminTool : public testing::Test {
     EXPECT_EQ(FDialogs.NextMessage(), "Do you really want to delete <" + aName + ">?");
     FUser->Settle();
   }
-  bool StatusesBecome(const QStringList& aStatuses) {
-    return PumpUntil([&] { return RowTexts(FUser->Jobs(), 3) == aStatuses; });
+  testing::AssertionResult StatusesBecome(const QStringList& aStatuses) {
+    const auto statuses = [this] { return RowTexts(FUser->Jobs(), 3); };
+    return testing::AssertionResult(PumpUntil([&] { return statuses() == aStatuses; }))
+           << statuses().join(' ').toStdString();
   }
 
   TRunningServer FServer;
@@ -137,7 +139,7 @@ TEST_F(AdminTool, AddsEditsTestsRenamesAndDeletesADataSource) {
   Delete("A_BRANCH");
   EXPECT_EQ(FUser->Field("edDBServerName"), "BANK");
   EXPECT_THAT(Stored(), ElementsAre(testing::Field(&TDataSourceRecord::FName, "BANK")));
-  EXPECT_EQ(FDialogs.Messages().size(), 3);
+  EXPECT_THAT(FDialogs.Messages(), testing::SizeIs(3));
 }
 
 TEST_F(AdminTool, RefusalsShowTheServersTextAndChangeNothing) {
@@ -187,7 +189,8 @@ TEST_F(AdminTool, CancelsTheChosenQueryAndNoOther) {
   ASSERT_EQ(FUser->Jobs().currentIndex().row(), 1);
 
   FUser->CancelJob(1);
-  EXPECT_TRUE(StatusesBecome({"Running", "Canceled", "Finished"}));
+  EXPECT_TRUE(StatusesBecome({"Running", "Finished", "Canceled"}));
+  EXPECT_EQ(FUser->Jobs().currentIndex().row(), 2);
   EXPECT_EQ(FUser->Details(), Text(kEndlessQuery));
   EXPECT_THAT(session.Await(first).FReason, HasSubstr("Admin canceled."));
 }
