@@ -9,6 +9,7 @@
 #include "platform/cipher.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/connection_string.h"
+#include "tests/support/places.h"
 #include "tests/support/wait.h"
 
 namespace dravik::test {
@@ -41,6 +42,9 @@ TCommand AsOrdinaryUser(std::vector<std::string> aArguments, const std::filesyst
 }  // namespace
 
 TPostgres::TPostgres() : FPort(FreePort()), FPassword(ToHex(RandomBytes(12))) {
+  // Debian sets the driver up to write a log for each process into /tmp.
+  setenv("ODBCSYSINI", (SourceFolder() / "tests/support/postgres").c_str(), 0);
+
   const auto passwordFile = FFolder.Write("password", FPassword);
   permissions(passwordFile, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
   const TRunResult made = RunCommand(
@@ -65,14 +69,12 @@ TPostgres::~TPostgres() {
 }
 
 std::string TPostgres::ConnectionString(std::string_view aUser, std::string_view aPassword) const {
-  // By file name, since the registered driver is set to write a log into the shared temporary folder.
   return OdbcConnectionString({{"Driver", "psqlodbcw.so"},
                                {"Server", "127.0.0.1"},
                                {"Port", std::to_string(FPort)},
                                {"Database", "postgres"},
                                {"UID", std::string(aUser)},
-                               {"PWD", std::string(aPassword)},
-                               {"CommLog", "0"}});
+                               {"PWD", std::string(aPassword)}});
 }
 
 void TPostgres::Execute(std::string_view aSql) const {

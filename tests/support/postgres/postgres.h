@@ -10,7 +10,8 @@
 namespace dravik::test {
 
 // A PostgreSQL server of its own on a loopback port, with an empty UTF-8 database "postgres". It starts in
-// about a second, and ends with this object or with the thread that made it.
+// about a second, and ends with this object or with the thread that made it. Unless the environment names
+// other ODBC files, the process has those of this folder from then on.
 class TPostgres {
  public:
   TPostgres();
