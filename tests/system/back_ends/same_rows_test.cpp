@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/bank/bank_engine.h"
+#include "tests/support/bank/running_bank.h"
+#include "tests/support/relational/relational_bank.h"
+
+// A report must not depend on where the bank keeps its books.
+namespace dravik::test {
+namespace {
+
+struct TQuery {
+  const char* FSql;
+  const char* FItems = "";
+};
+
+constexpr TQuery kQueries[] = {
+    {"select * from FBNK_CUSTOMER order by _ID"},
+    {"select * from F_ACCOUNT order by _ID", "company=EU1"},
+    {"select * from F_SECTOR order by DESCRIPTION", "company=EU1"},
+    {"select _ID, CURR_NO from FBNK_CUSTOMER$HIS order by _ID"},
+    {"select _ID from FBNK_ACCOUNT order by _ID desc"},
+    {"select top 7 _ID, WORKING_BALANCE from F_ACCOUNT order by WORKING_BALANCE desc"},
+    {"select _ID, SECTOR from F_CUSTOMER order by SECTOR, _ID desc"},
+
+    {"select _ID, ENTRY_DATE, ENTRY_AMOUNT from F_ACCOUNT order by _ID", "autoexpand=1"},
+    {"select _ID, CONTACT_TYPE[ex], CONTACT_DATA[ex2], CONTACT_DATA[vn], NAME_1[2] from F_CUSTOMER order by "
+     "_ID"},
+    {"select _ID, SEGMENT, RISK_SCORE, ADVISER from F_CUSTOMER order by _ID", "autoexpand=1"},
+    {"select * from F_CUSTOMER_ACCOUNT order by _ID"},
+    {"select _ID, ACCOUNT_NUMBER[ex] from F_CUSTOMER_ACCOUNT order by _ID"},
+    {"select _ID, ACCOUNT_NUMBER[exr] from F_CUSTOMER_ACCOUNT order by _ID"},
+    {"select * from F_CUSTOMER_ACCOUNT where _ID = '100002'"},
+
+    {"select * from F_ACCOUNT where _ID = '9100000000000003'"},
+    {"select _ID from F_ACCOUNT where WORKING_BALANCE > 90000.5 and not (CURRENCY = 'EUR') order by _ID"},
+    {"select _ID from F_ACCOUNT where CURRENCY in ('CHF', 'USD') or OPENING_DATE < '20100101' order by _ID"},
+    {"select _ID from F_CUSTOMER where TOWN_COUNTRY = 'Zürich' order by _ID"},
+    {"select _ID from F_CUSTOMER where SHORT_NAME like 'O''Brien...' order by _ID"},
+    {"select _ID from F_CUSTOMER where SHORT_NAME not like '%Ольга' order by _ID"},
+    {"select _ID from F_SECTOR where DESCRIPTION = 'Cafés & restaurants'"},
+    {"select _ID from F_CUSTOMER where CREDIT_LIMIT = '' order by _ID"},
+    {"select _ID from F_CUSTOMER where CREDIT_LIMIT <> '' order by _ID"},
+    {"select _ID from F_CUSTOMER where CONTACT_TYPE = 'EMAIL' order by _ID"},
+    {"select _ID from F_CUSTOMER where NAME_1 = 'O''Brien Trading' or NAME_1 = 'Müller Trading' order by "
+     "_ID"},
+    {R"(select _ID from F_CUSTOMER where NAME_1 = 'x" or c1 != "&' or MNEMONIC = 'C100007')"},
+    {"select _ID from F_CUSTOMER where SEGMENT = 'RETAIL' and RISK_SCORE >= 30 order by _ID"},
+    {"select _ID from F_CUSTOMER where ADVISER = 'Grant' order by _ID"},
+
+    // These columns have indexes.
+    {"select _ID from F_CUSTOMER where NATIONALITY = 'CH' order by _ID"},
+    {"select _ID from F_CUSTOMER where NATIONALITY <> '' and SECTOR > 1002 order by _ID"},
+    {"select _ID from F_CUSTOMER where BIRTH_DATE >= '19800101' and BIRTH_DATE < '19950101' order by _ID"},
+
+    {"select count(*) from F_CUSTOMER_ACCOUNT"},
+    {"select count(*), sum(WORKING_BALANCE), avg(WORKING_BALANCE) from F_ACCOUNT where CURRENCY = 'GBP'"},
+    {"select count(CREDIT_LIMIT), sum(CURR_NO) from F_CUSTOMER"},
+    {"select CURRENCY, count(*) from (select CURRENCY from F_ACCOUNT) a group by CURRENCY order by CURRENCY"},
+};
+
+// With each catalogue, each record type that it can name.
+const TSchemaOptions kLayouts[] = {
+    {.FCatalogue = TCatalogue::cStubFilesAndVoc, .FRecType = "XML", .FConcatType = "XML"},
+    {.FCatalogue = TCatalogue::cStubFilesAndVoc, .FRecType = "XML", .FConcatType = "BLOB"},
+    {.FCatalogue = TCatalogue::cStubFiles, .FRecType = "XMLTYPE", .FConcatType = "BLOB"},
+    {.FCatalogue = TCatalogue::cTafj, .FRecType = "X", .FConcatType = "X"},
+    {.FCatalogue = TCatalogue::cTafj, .FRecType = "X", .FConcatType = "B"},
+    {.FCatalogue = TCatalogue::cTafj, .FRecType = "X", .FConcatType = "C"},
+};
+
+struct TBackEnd {
+  const char* FName;
+  TDialect FDialect;
+  bool FCompression = false;
+};
+
+class BackEndTest : public testing::TestWithParam<TBackEnd> {};
+
+INSTANTIATE_TEST_SUITE_P(, BackEndTest,
+                         testing::Values(TBackEnd{"Oracle", TDialect::dOracle},
+                                         TBackEnd{"OracleStoredProcedures", TDialect::dOracle, true},
+                                         TBackEnd{"SqlServer", TDialect::dSqlServer}),
+                         [](const auto& test) { return test.param.FName; });
+
+TEST_P(BackEndTest, GivesTheSameRowsAsJbase) {
+  TRunningBank host;
+  TBankEngine jbase(host.Host());
+  std::vector<TQueryResult> expected;
+  for (const TQuery& query : kQueries) {
+    expected.push_back(jbase.Run(query.FSql, query.FItems));
+    ASSERT_THAT(expected.back().FRows, testing::Not(testing::IsEmpty()))
+        << query.FSql << ": " << expected.back().FReason;
+  }
+  const auto jbaseProvider = jbase.Engine().ProviderList().Get(TRunningBank::kAlias);
+
+  for (TSchemaOptions layout : kLayouts) {
+    SCOPED_TRACE(layout.FRecType + " and " + layout.FConcatType);
+    layout.FDialect = GetParam().FDialect;
+    TRelationalBank bank({.FSchema = layout, .FCompression = GetParam().FCompression});
+    EXPECT_EQ(bank.Provider()->GetCompanyList(), jbaseProvider->GetCompanyList());
+    EXPECT_EQ(bank.Provider()->GetTableList("", ""), jbaseProvider->GetTableList("", ""));
+    for (auto wanted = expected.begin(); const TQuery& query : kQueries) {
+      const TQueryResult result = bank.Engine().Run(query.FSql, query.FItems);
+      EXPECT_EQ(std::tie(result.FReason, result.FColumns, result.FTypes, result.FRows),
+                std::tie(wanted->FReason, wanted->FColumns, wanted->FTypes, wanted->FRows))
+          << query.FSql;
+      ++wanted;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dravik::test
