@@ -59,10 +59,11 @@ TSelect FoldFetchFirst(TSelect aSelect) {
 }
 
 TSelect FoldTopZero(TSelect aSelect) {
-  if (!AsksForNoRows(aSelect)) return aSelect;
+  if (!AsksForNoRows(aSelect) || aSelect.FTable.FTableName == kInnerRows) return aSelect;
   // Over no records an aggregate still gives its one row, and that row would be wrong.
-  if (aSelect.FGroupBy.empty() && std::ranges::any_of(ReadFields(aSelect), &TField::IsAggregated))
+  if (aSelect.FGroupBy.empty() && std::ranges::any_of(ReadFields(aSelect), &TField::IsAggregated)) {
     return aSelect;
+  }
   return Spliced(aSelect, WhereClause(aSelect), "where 1 = 0", aSelect.FTokens.size());
 }
 

@@ -215,7 +215,7 @@ TExpression TExpressionGrammar::ReadCast() {
   FCursor.Expect("(");
   operands.push_back(ReadExpression());
   FCursor.Expect("as");
-  if (!IsPlainName(FCursor.Peek().FText)) FCursor.Fail();
+  if (!SeesName() || !IsPlainName(FCursor.Peek().FText)) FCursor.Fail();
   FCursor.Take();
   if (FCursor.Accept("(")) {
     do {

@@ -76,6 +76,7 @@ TEST(Parser, TopZeroSelectsNoRecord) {
           {"select top 5 a from T where b = 1 fetch first 0 rows only", "select top 0 a from T where 1 = 0"},
           {"select top 0 * from (select a from T)",
            "select TOP 0 a from T where 1 = 0 | select top 0 * from ($$)"},
+          {"select top 0 * from ($$)", "select top 0 * from ($$)"},
           {"select top 0 count(*) from T", "select top 0 count(*) from T"},
       });
 }
