@@ -62,14 +62,14 @@ TProcessResult Systemctl(std::vector<std::string> aArguments) try {
   throw EServiceError("{}: {}", kNoManager, error.what());
 }
 
-[[noreturn]] void Fail(std::string_view aMessage, const TProcessResult& aResult) {
-  throw EServiceError("{} ({})", aMessage, ReplaceAll(Trim(aResult.FOutput), "\n", " "));
+[[noreturn]] void Fail(std::string_view aMessage, std::string_view aOutput) {
+  throw EServiceError("{} ({})", aMessage, ReplaceAll(Trim(aOutput), "\n", " "));
 }
 
 std::string Require(std::vector<std::string> aArguments, std::string_view aMessage) {
   TProcessResult result = Systemctl(std::move(aArguments));
   if (result.FExitCode == 0) return std::move(result.FOutput);
-  Fail(ContainsText(result.FOutput, "connect to bus") ? kNoManager : aMessage, result);
+  Fail(ContainsText(result.FOutput, "connect to bus") ? kNoManager : aMessage, result.FOutput);
 }
 
 std::vector<std::string> ShowCommand() {
@@ -80,7 +80,11 @@ std::vector<std::string> ShowCommand() {
 
 // Lines of name=value.
 std::string QueryServiceStatus() {
-  return Require(ShowCommand(), "Failed QueryServiceStatus");
+  constexpr std::string_view kFailed = "Failed QueryServiceStatus";
+  std::string status = Require(ShowCommand(), kFailed);
+  // In a chroot, systemctl ignores the command and reports success.
+  if (!ContainsText(status, "ActiveState=")) Fail(kFailed, status);
+  return status;
 }
 
 std::string DescribeServiceStatus() {
@@ -123,9 +127,9 @@ void StartService() {
   if (result.FExitCode == 0) return;
   const std::string evidence = result.FOutput + Systemctl(ShowCommand()).FOutput;
   for (const TStartFailure& failure : kStartFailures) {
-    if (ContainsText(evidence, failure.FSign)) Fail(failure.FMessage, result);
+    if (ContainsText(evidence, failure.FSign)) Fail(failure.FMessage, result.FOutput);
   }
-  Fail("Error: StartService", result);
+  Fail("Error: StartService", result.FOutput);
 }
 
 void SetServiceEnabled(bool aEnabled) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ascii.h"
+#include "protocol/services/admin_service.h"
 #include "protocol/services/odbc_api.h"
 #include "samples/account_folder.h"
 #include "tests/support/bank/component.h"
@@ -92,6 +93,13 @@ TEST_P(Installer, InstallsAComponentThatTheServerStartsUpdatesAndStops) {
   EXPECT_EQ(CountSectors(), sectors);
   EXPECT_TRUE(ReadFile(FHost.Account() / "coreclient.jar") == ReadFile(FServer / "coreclient.jar"));
   EXPECT_THAT(FServer.Process().Output(), HasSubstr("coreclient.jar updated on 127.0.0.1"));
+
+  // An update of the data source ends the component, so that it comes back with the new settings.
+  TRestClient client(FServer.AdminSettings());
+  const auto admin = DefineAdminService(client);
+  admin->DataSourceUpdate(admin->GetDataSourceList().at(0));
+  EXPECT_TRUE(WaitUntil([&] { return !IsListening(FComponentPort); }));
+  EXPECT_EQ(CountSectors(), sectors);
 
   EXPECT_TRUE(IsListening(FComponentPort));
   FServer.Stop();

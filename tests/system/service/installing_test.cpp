@@ -106,6 +106,8 @@ TEST_F(Installing, NamesTheCauseOfAFailedStart) {
 }
 
 TEST_F(Installing, ChangesNothingWithoutAManagerOrAConfiguration) {
+  FSystem.Write("state", "Running in chroot, ignoring command 'show'");
+  EXPECT_THAT(Service("-install"), FieldsAre(1, HasSubstr("Failed QueryServiceStatus (Running in chroot")));
   fs::remove(FSystem / "systemctl");
   EXPECT_THAT(Service("-install"), FieldsAre(1, HasSubstr("Unable to get handle to Service manager")));
   EXPECT_THAT(Calls(), IsEmpty());
