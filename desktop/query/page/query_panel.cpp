@@ -1,0 +1,238 @@
+#include "desktop/query/page/query_panel.h"
+
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+
+#include "desktop/controls/look.h"
+#include "desktop/controls/messages.h"
+#include "desktop/controls/panel.h"
+#include "desktop/controls/split_panel.h"
+#include "desktop/query/details/code_editor.h"
+#include "desktop/query/dialogs/settings_dialog.h"
+#include "desktop/query/page/database_box.h"
+#include "desktop/query/page/excel_export.h"
+#include "desktop/query/page/query_run.h"
+#include "desktop/query/page/result_area.h"
+#include "desktop/query/widgets.h"
+#include "platform/files.h"
+#include "platform/program.h"
+
+namespace dravik {
+namespace {
+
+const char* const kErrorCaption = "Error";
+
+// The spreadsheet program reads the file whenever it likes, so the file is left to it.
+void OpenWorkbook(QWidget* aParent, TOwnedFile& aFile) {
+  const QString path = QString::fromStdString(aFile.Release());
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+    ShowMessage(aParent, "No spreadsheet program could be started. The workbook is " + path);
+  }
+}
+
+}  // namespace
+
+TQXQueryPanel::TQXQueryPanel(const TQXDBDatabaseList& aDatabases, TBackgroundCalls& aWorkers,
+                             QWidget* aParent)
+    : QWidget(aParent),
+      FWorkers(aWorkers),
+      FDatabaseBox(new TDatabaseBox(aDatabases)),
+      FEditor(new TCodeEditor(hlSql)),
+      FResult(new TResultArea),
+      FSplit(new TQXSplitPanel(Qt::Vertical, FQPar.FPositionMain, 6)),
+      FDetailsActions(new QActionGroup(this)) {
+  FEditor->setObjectName("sql");
+  FEditor->ShowLineNumbers();
+  FSplit->addWidget(StackIn(new QWidget, {NewPageToolBar(), FEditor}, FEditor));
+  FSplit->addWidget(FResult);
+  StackIn(this, {FSplit}, FSplit);
+  setFocusProxy(FEditor);
+  UpdateActions();
+
+  connect(FEditor, &QsciScintilla::textChanged, this, [this] { SetModified(true); });
+  // The editor reports an undo before it counts it as done.
+  connect(FEditor, &QsciScintilla::textChanged, this, &TQXQueryPanel::UpdateActions, Qt::QueuedConnection);
+  connect(FDatabaseBox, &TDatabaseBox::OnChange, this, [this] { SetModified(true); });
+  connect(FResult, &TResultArea::OnCloseDetails, this, [this] { SetDetailsKind(dkNone); });
+  connect(&aDatabases, &TQXDBDatabaseList::OnDelete, this, [this](const TDatabasePtr& database) {
+    if (IsRunning() && database == FRunDatabase.lock()) Stop();
+  });
+}
+
+TQXQueryPanel::~TQXQueryPanel() {
+  Abandon();
+}
+
+QWidget* TQXQueryPanel::NewPageToolBar() {
+  FRedo = NewAction(this, {"Redo (Ctrl+Y)", {}, "QUERY_REDO"}, [this] { FEditor->redo(); });
+  FUndo = NewAction(this, {"Undo (Ctrl+Z)", {}, "QUERY_UNDO"}, [this] { FEditor->undo(); });
+  FExport = NewAction(this, {"Open query in Excel", {}, "QUERY_EXPORT_GRID"}, [this] { Export(); });
+  FExecute = NewAction(this, {}, [this] { IsRunning() ? Stop() : Execute(); });
+  FSave = NewAction(this, {"Save Script (Ctrl+S)", {}, "QUERY_SAVE", {Qt::CTRL | Qt::Key_S}},
+                    [this] { emit OnSaveQuery(); });
+  FSidePanel = NewAction(this, {"Show/Hide Side Panel (F11)", {}, "QUERY_ARROW_LEFT"},
+                         [this] { emit OnShowSidePanel(); });
+  NewAction(this, {.FShortcuts = {Qt::CTRL | Qt::Key_E}}, [this] { Execute(); });
+  QAction* newPage = NewAction(this, {"New Page", {}, "QUERY_NEW_PAGE"}, [this] { emit OnNewQuery(); });
+  QAction* settings = NewAction(this, {"Settings", {}, "QUERY_SETTINGS"}, [this] {
+    if (EditSettings(FQPar.FOptions, this)) SetModified(true);
+  });
+
+  FDetailsActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  TQXToolBar* bar = NewToolBar(
+      {newPage, nullptr, NewDetailsAction(dkBinary, "Field Details (binary mode)", "QUERY_DETAILS_BIN"),
+       NewDetailsAction(dkBottom, "Field Details (formatted)", "QUERY_DETAILS_HZ"),
+       NewDetailsAction(dkRight, "Field Details (formatted)", "QUERY_DETAILS_VT"), nullptr, FRedo, FUndo,
+       nullptr, FExport, settings, FExecute});
+  bar->addWidget(NewDatabasePanel());
+  bar->addSeparator();
+  bar->addActions({FSave, FSidePanel});
+  return bar;
+}
+
+QAction* TQXQueryPanel::NewDetailsAction(TDetailsKind aKind, const QString& aHint, const QString& aIconName) {
+  QAction* action = NewAction(this, {aHint, {}, aIconName}, [this, aKind] {
+    SetDetailsKind(FResult->DetailsKind() == aKind ? dkNone : aKind);
+  });
+  action->setObjectName(aIconName);
+  action->setCheckable(true);
+  action->setData(aKind);
+  return FDetailsActions->addAction(action);
+}
+
+QWidget* TQXQueryPanel::NewDatabasePanel() {
+  auto* panel = new TQXPanel;
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(8, 0, 6, 0);
+  layout->addWidget(new QLabel("Database"));
+  layout->addWidget(FDatabaseBox);
+  FDatabaseBox->setFixedWidth(226);
+  return panel;
+}
+
+void TQXQueryPanel::LoadFrom(const TQXQueryParameter& aQuery) {
+  FQPar = aQuery;
+  FEditor->setText(QString::fromStdString(aQuery.FScript));
+  FDatabaseBox->Select(aQuery.FDatabase);
+  FResult->LoadFrom(aQuery);
+  FSplit->SetPosition(aQuery.FPositionMain);
+  SetName(aQuery.FName);
+  SetModified(aQuery.FModified);
+}
+
+TQXQueryParameter TQXQueryPanel::Query() const {
+  TQXQueryParameter query = FQPar;
+  query.FDatabase = FDatabaseBox->currentText().toStdString();
+  query.FScript = FEditor->text().toStdString();
+  query.FPositionMain = FSplit->Position();
+  FResult->SaveTo(query);
+  return query;
+}
+
+void TQXQueryPanel::SetName(const std::string& aName) {
+  FQPar.FName = aName;
+  emit OnChangeTitle(QString::fromStdString(aName));
+}
+
+void TQXQueryPanel::SetModified(bool aModified) {
+  FQPar.FModified = aModified;
+  UpdateActions();
+  emit OnModify(aModified);
+}
+
+void TQXQueryPanel::ShowSidePanel(bool aShown) {
+  FSidePanel->setIcon(LoadIcon(aShown ? "QUERY_ARROW_LEFT" : "QUERY_ARROW_RIGHT"));
+}
+
+void TQXQueryPanel::SetDetailsKind(TDetailsKind aKind) {
+  const bool changed = aKind != FResult->DetailsKind();
+  FResult->SetDetailsKind(aKind);
+  if (changed) SetModified(true);
+}
+
+void TQXQueryPanel::UpdateActions() {
+  FRedo->setEnabled(FEditor->isRedoAvailable());
+  FUndo->setEnabled(FEditor->isUndoAvailable());
+  FExport->setEnabled(FResult->View() && !FExporting);
+  FSave->setEnabled(FQPar.FModified);
+  FExecute->setEnabled(!FRun.stop_requested());
+  if (const QString caption = IsRunning() ? "Stop" : "Execute Query"; FExecute->text() != caption) {
+    FExecute->setText(caption);
+    FExecute->setIcon(LoadIcon(IsRunning() ? "QUERY_STOP" : "QUERY_EXECUTE"));
+  }
+  for (QAction* action : FDetailsActions->actions())
+    action->setChecked(action->data() == FResult->DetailsKind());
+}
+
+void TQXQueryPanel::Execute() {
+  if (IsRunning()) return;
+  FResult->Clear();
+  FRun = std::stop_source();
+  FStartTime = std::chrono::steady_clock::now();
+  UpdateActions();
+  emit OnQueryStart();
+
+  const TDatabasePtr database = FDatabaseBox->Database();
+  if (!database) return Finish({}, std::make_exception_ptr(Exception("Invalid database name")));
+  FRunDatabase = database;
+  const bool runAsync = database->Settings().FRunAsync;
+  const QString sql = FEditor->hasSelectedText() && !runAsync ? FEditor->selectedText() : FEditor->text();
+  const TQueryRun run{database->Connections(), ID(),     sql.toStdString(),
+                      FQPar.FOptions,          runAsync, FRun.get_token()};
+
+  const auto result = std::make_shared<TCommandResult>();
+  FWorkers.Start(
+      "Query", [run, result] { *result = run.Execute(); },
+      [this, result, runAsync, abandoned = FAbandoned.get_token()](const std::exception_ptr& error) {
+        if (!runAsync) result->FMessages.clear();
+        if (!abandoned.stop_requested()) Finish(*result, error);
+      });
+}
+
+void TQXQueryPanel::Stop() {
+  FRun.request_stop();
+  UpdateActions();
+}
+
+void TQXQueryPanel::Abandon() {
+  FAbandoned.request_stop();
+  FRun.request_stop();
+}
+
+void TQXQueryPanel::Finish(const TCommandResult& aResult, const std::exception_ptr& aError) {
+  using namespace std::chrono;
+  const bool cancelHit = std::exchange(FRun, std::stop_source(std::nostopstate)).stop_requested();
+  try {
+    // A run that ended well in spite of "Stop" has had its effect, and says so.
+    if (aError) std::rethrow_exception(aError);
+    FResult->ShowResult(aResult.FRows, duration_cast<milliseconds>(steady_clock::now() - FStartTime));
+    if (!aResult.FMessages.empty()) {
+      FResult->ShowMessage("Messages", QString::fromStdString(Join(aResult.FMessages, "\n")));
+    }
+  } catch (const std::exception& error) {
+    FResult->ShowMessage(kErrorCaption,
+                         cancelHit ? "Operation has been cancelled by the user." : error.what());
+  }
+  UpdateActions();
+  emit OnQueryFinish();
+}
+
+void TQXQueryPanel::Export() {
+  const auto file = std::make_shared<TOwnedFile>(CreateUniqueFile(SystemTempFolder(), "rowscout_", ".xlsx"));
+  const std::stop_token abandoned = FAbandoned.get_token();
+  FWorkers.Start(
+      "Export", [rows = *FResult->View(), file, abandoned] { ExportToExcel(rows, file->Path(), abandoned); },
+      [this, file, abandoned](const std::exception_ptr& error) {
+        if (abandoned.stop_requested()) return;
+        FExporting = false;
+        UpdateActions();
+        error ? ShowError(this, ErrorText(error)) : OpenWorkbook(this, *file);
+      });
+  FExporting = true;
+  UpdateActions();
+}
+
+}  // namespace dravik
