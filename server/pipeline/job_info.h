@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <exception>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -71,6 +72,17 @@ class IJobInfo {
   // record selection finishes are saved; their end needs no call of its own.
   virtual void Consume(const TConsumerRecord& aRecord) = 0;
 };
+
+// For the calls of a worker: the pool would only log their error, and the job would end as a success that
+// lacks rows. The error's message becomes the reason of the stop.
+template <typename TStep>
+void StopJobOnError(IJobInfo& aJob, const TStep& aStep) {
+  try {
+    aStep();
+  } catch (const std::exception& error) {
+    aJob.Events().FireStopEvent(error.what());
+  }
+}
 
 // Logs a line that begins with the job's number.
 template <typename... TArguments>

@@ -120,7 +120,6 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   void OnQueueFinished() final;
 
   void PushIds(TWorkerQueue<TT24RawRecord>& aQueue);
-  void StopJobOnError(const std::function<void()>& aStep);
   std::string CompanyOrDefault(std::string_view aMnemonic) const;
   std::string SPFField(int aIndex) const;
 

@@ -65,28 +65,19 @@ void TAbstractProvider::PushIds(TWorkerQueue<TT24RawRecord>& aQueue) {
 }
 
 void TAbstractProvider::ProcessElement(TT24RawRecord& aElement) {
-  if (!Job().IsStopped()) StopJobOnError([&] { ReadRecords(aElement); });
+  if (!Job().IsStopped()) StopJobOnError(Job(), [&] { ReadRecords(aElement); });
 }
 
 void TAbstractProvider::OnWorkerFinished() {
-  if (!Job().IsStopped()) StopJobOnError([this] { FlushRecords(); });
+  if (!Job().IsStopped()) StopJobOnError(Job(), [this] { FlushRecords(); });
 }
 
 void TAbstractProvider::OnQueueFinished() {
-  StopJobOnError([this] { FinishSelection(); });
+  StopJobOnError(Job(), [this] { FinishSelection(); });
 }
 
 void TAbstractProvider::FinishSelection() {
   if (!Job().IsStopped()) Job().Events().FireRecordSelectionFinishedEvent();
-}
-
-// The pool would only log the error, and the job would end as a success that lacks records.
-void TAbstractProvider::StopJobOnError(const std::function<void()>& aStep) {
-  try {
-    aStep();
-  } catch (const std::exception& error) {
-    Job().Events().FireStopEvent(error.what());
-  }
 }
 
 }  // namespace dravik

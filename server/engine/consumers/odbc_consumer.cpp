@@ -81,13 +81,11 @@ void TODBCConsumer::OnProcessFinished() {
 }
 
 void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {
-  try {
+  StopJobOnError(FJob, [&] {
     aBatch->SaveTo(FResult);
     const std::lock_guard lock(FMergedLock);
     FMerged.push_back(std::move(aBatch));
-  } catch (const std::exception& error) {
-    FJob.Events().FireStopEvent(error.what());
-  }
+  });
 }
 
 void TODBCConsumer::OnWorkerFinish() noexcept {
@@ -96,14 +94,12 @@ void TODBCConsumer::OnWorkerFinish() noexcept {
 }
 
 void TODBCConsumer::OnFinish() {
-  try {
+  StopJobOnError(FJob, [&] {
     if (!FJob.IsStopped()) CreateResultIndex(FResult, FJob.StopToken());
     LogJob(FJob, llInfo, "File size: {} MB", SizeInMB());
     if (!FJob.IsStopped() && !FJob.GetFilterQuery().empty()) ApplyOuterQuery();
     if (!FJob.IsStopped() && !FPacker.empty()) PackFiles();
-  } catch (const std::exception& error) {
-    FJob.Events().FireStopEvent(error.what());
-  }
+  });
   if (FJob.IsStopped()) {
     DeleteUnreleasedFiles();
   } else {

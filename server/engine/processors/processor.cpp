@@ -34,26 +34,16 @@ void TAbstractProcessor::OnRecordSelectionFinished() {
   LogJob(FJob, llInfo, "{} records pushed to queue. Queue size = {}", FRecordCount.load(), FQueue->Count());
 }
 
-// The pool would only log the error, and the job would end as a success that lacks rows.
-template <typename TStep>
-void TAbstractProcessor::StopJobOnError(const TStep& aStep) {
-  try {
-    aStep();
-  } catch (const std::exception& error) {
-    FJob.Events().FireStopEvent(error.what());
-  }
-}
-
 void TAbstractProcessor::ProcessElement(TT24RawRecord& aElement) {
-  StopJobOnError([&] { Process(aElement, FWorkplaces.Value()); });
+  StopJobOnError(FJob, [&] { Process(aElement, FWorkplaces.Value()); });
 }
 
 void TAbstractProcessor::OnWorkerFinished() {
-  StopJobOnError([this] { FConsumer.Flush(); });
+  StopJobOnError(FJob, [this] { FConsumer.Flush(); });
 }
 
 void TAbstractProcessor::OnQueueFinished() {
-  StopJobOnError([this] { FJob.Events().FireProcessFinishedEvent(); });
+  StopJobOnError(FJob, [this] { FJob.Events().FireProcessFinishedEvent(); });
 }
 
 }  // namespace dravik

@@ -63,8 +63,6 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
   void OnWorkerFinished() final;
   void OnQueueFinished() final;
   void OnRecordSelectionFinished();
-  template <typename TStep>
-  void StopJobOnError(const TStep& aStep);
 
   TWorkerPool& FPool;
   TWorkerResource<TWorkplace> FWorkplaces;
