@@ -40,6 +40,7 @@ void AddSelectionMembers(TRequest& aRequest, const IJobInfo& aJob, IInfoProvider
 }
 
 std::string BuildAggFields(const TSQLParser& aStatement, const TT24Fields& aTableFields) {
+  aStatement.RefuseGrouping();
   std::vector<std::string> items;
   for (const TField& field : aStatement.Fields()) {
     if (field.IsAggregated()) {

@@ -218,6 +218,8 @@ TEST_P(TBankJobs, Aggregates) {
   EXPECT_THAT(Failure("select avg(_ID) from F_CUSTOMER"), HasSubstr("Field \"_ID\" not found."));
   EXPECT_THAT(Failure("select SECTOR, count(*) from F_CUSTOMER"),
               HasSubstr("SECTOR cannot be selected beside"));
+  EXPECT_THAT(Failure("select SECTOR, count(*) from F_CUSTOMER group by SECTOR"),
+              HasSubstr("GROUP BY is not supported"));
 }
 
 TEST_P(TBankJobs, ComputesUserDefinedLinkAndEvalFields) {
