@@ -37,6 +37,8 @@ class TAbstractConsumer {
   void SetPacker(std::string aPacker) { FPacker = std::move(aPacker); }
 
   int GetRecordCount() const;
+  // The rows that the client gets, which an outer query makes fewer than were consumed.
+  virtual int GetResultRowCount() const { return GetRecordCount(); }
   int GetRPS() const { return FSW.Rate(GetRecordCount()); }
   bool IsFinished() const { return FIsFinished; }
   std::string GetFileName() const { return FFiles.ToString(); }

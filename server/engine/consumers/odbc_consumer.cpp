@@ -108,12 +108,18 @@ void TODBCConsumer::OnFinish() {
   FinishSaving();
 }
 
+int TODBCConsumer::GetResultRowCount() const {
+  const int filtered = FFilteredRowCount;
+  return filtered >= 0 ? filtered : GetRecordCount();
+}
+
 void TODBCConsumer::ApplyOuterQuery() {
   try {
     const TOuterQuery query(FJob.GetFilterQuery(), FSelectedFields, FJob.GetFilterMaxRows());
     TOwnedFile file = FConfig.TempFile();
     const std::int64_t rowCount = query.Run(FResult, file.Path(), FJob.StopToken());
     ReplaceResult(file.Release());
+    FFilteredRowCount = static_cast<int>(rowCount);
     LogJob(FJob, llInfo, "Filtered record count: {}, Filtered file size: {} MB", rowCount, SizeInMB());
   } catch (const std::exception& error) {
     FJob.Events().FireStopEvent(DescribeError(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@ class TODBCConsumer final : public TAbstractConsumer,
   void Flush() override;
   void Prepare() override;
   void Start(TTaskGroup& aTaskGroup) override { FQueue.Start(aTaskGroup); }
+  int GetResultRowCount() const override;
 
  private:
   using TBatch = std::unique_ptr<TODBCSaver>;
@@ -53,6 +55,7 @@ class TODBCConsumer final : public TAbstractConsumer,
   TWorkerResource<TBatch> FBatches;  // null between two batches
   std::mutex FMergedLock;            // guards FMerged
   std::vector<TBatch> FMerged;       // waiting to be filled again
+  std::atomic<int> FFilteredRowCount = -1;  // once the outer query has run
   TDravikQueue<TBatch> FQueue;
   std::stop_callback<std::function<void()>> FOnStop;
 };

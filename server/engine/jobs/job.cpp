@@ -300,6 +300,11 @@ int TJob::GetRecordCount() const {
   return consumer ? consumer->GetRecordCount() : -1;
 }
 
+int TJob::GetResultRowCount() const {
+  const TAbstractConsumer* const consumer = GetConsumer();
+  return consumer ? consumer->GetResultRowCount() : -1;
+}
+
 int TJob::GetRPS() const {
   if (!GetConsumer()) return 0;
   return FLoadSW.Seconds() > 0 ? FLoadSW.Rate(FRawRecordCount) : GetRecordCount();

@@ -72,6 +72,8 @@ class TJob final : public IJobInfo {
   // Of the whole process, since the job's start.
   int GetAvgCpuUsage() const;
   int GetMaxMemUsed() const;
+  // As GetRecordCount, but after the outer query.
+  int GetResultRowCount() const;
 
   int GetId() const override { return FId; }
   TJobStatus GetStatus() const override;

@@ -100,7 +100,7 @@ TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t
   TJobStatusAnswer answer{.FStatus = job->GetStatus(), .FReason = job->GetReason()};
   if (auto file = job->GetNextDataFile()) answer.FFileName = session->HandOut(TOwnedFile(std::move(*file)));
   answer.FIsLocal = session->IsLocalIp();
-  answer.FRowCount = job->GetRecordCount();
+  answer.FRowCount = job->GetResultRowCount();
   answer.FTableName = job->GetTableName();
   return answer;
 }
