@@ -92,8 +92,9 @@ TSysLogFile& TSysLogFile::Clear() {
 }
 
 TSysLogFile& GlobalSysLog() {
-  static TSysLogFile trace;
-  return trace;
+  // Never destroyed, for the same reason as the process's logger.
+  static auto* const trace = new TSysLogFile;
+  return *trace;
 }
 
 }  // namespace dravik

@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::string_view kPacker = "synlz";
 
+void RefuseAtProcessEnd() {
+  if (TAtProcessEnd::HasHappened()) throw Exception("The process is ending; its sessions have been closed.");
+}
+
 TOwnedFile CreateDownloadFile() {
   const std::filesystem::path folder = SystemTempFolder();
   try {
@@ -44,60 +48,66 @@ TConnectAnswer TServerREST::Connect(const std::string& aAddress, const std::stri
   if (settings.FHost.empty() || settings.FPort.empty()) {
     throw Exception("The server address \"{}\" is not of the form host:port.", aAddress);
   }
+  RefuseAtProcessEnd();
+  FAtProcessEnd.reset();
   FAppServer.reset();
   FClient = std::make_unique<TRestClient>(settings);
   FAppServer = DefineOdbcApi(*FClient);
-  return FAppServer->Connect(
+  TConnectAnswer answer = Api().Connect(
       fmt::format("{};ver={};client=odbc;pack={}", aConnectionText, kClientProtocolVersion, kPacker));
+  FAtProcessEnd.emplace([this, id = answer.FSessionId] { FAppServer->Disconnect(id); });
+  return answer;
 }
 
 void TServerREST::Disconnect(std::int32_t aSessionId) {
-  if (FAppServer) FAppServer->Disconnect(aSessionId);
+  FAtProcessEnd.reset();
+  if (FAppServer && !TAtProcessEnd::HasHappened()) FAppServer->Disconnect(aSessionId);
 }
 
 std::vector<TAliasEntry> TServerREST::GetAliasList(std::int32_t aSessionId) {
-  return FAppServer->GetAliasList(aSessionId);
+  return Api().GetAliasList(aSessionId);
 }
 
 std::vector<TCompanyEntry> TServerREST::GetCompanyList(std::int32_t aSessionId) {
-  return FAppServer->GetCompanyList(aSessionId);
+  return Api().GetCompanyList(aSessionId);
 }
 
 std::filesystem::path TServerREST::GetTableList(std::int32_t aSessionId, const std::string& aTableName,
                                                 const std::string& aTableTypes) {
-  const TFileAnswer answer = FAppServer->GetTableList(aSessionId, aTableName, aTableTypes);
+  const TFileAnswer answer = Api().GetTableList(aSessionId, aTableName, aTableTypes);
   return FileOnClient(answer.FFileName, answer.FIsLocal);
 }
 
 std::filesystem::path TServerREST::GetTableFields(std::int32_t aSessionId, const std::string& aTableName) {
-  const TFileAnswer answer = FAppServer->GetTableFields(aSessionId, aTableName);
+  const TFileAnswer answer = Api().GetTableFields(aSessionId, aTableName);
   return FileOnClient(answer.FFileName, answer.FIsLocal);
 }
 
 TExecuteAnswer TServerREST::Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
-  return FAppServer->Execute(aSessionId, aSQL, aMaxRows);
+  return Api().Execute(aSessionId, aSQL, aMaxRows);
 }
 
 void TServerREST::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  FAppServer->FinishJob(aSessionId, aJobId);
+  Api().FinishJob(aSessionId, aJobId);
 }
 
 TPrepareResult TServerREST::Prepare(std::int32_t aSessionId, const std::string& aSQL) {
-  TPrepareAnswer answer = FAppServer->Prepare(aSessionId, aSQL);
+  TPrepareAnswer answer = Api().Prepare(aSessionId, aSQL);
   return {FileOnClient(answer.FFileName, answer.FIsLocal), std::move(answer.FFields)};
 }
 
 void TServerREST::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  FAppServer->CancelJob(aSessionId, aJobId);
+  Api().CancelJob(aSessionId, aJobId);
 }
 
 TJobStatusAnswer TServerREST::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
-  TJobStatusAnswer answer = FAppServer->GetJobStatus(aSessionId, aJobId);
+  TJobStatusAnswer answer = Api().GetJobStatus(aSessionId, aJobId);
   if (!answer.FFileName.empty()) answer.FIsLocal = MayOpenInPlace(answer.FFileName, answer.FIsLocal);
   return answer;
 }
 
 std::filesystem::path TServerREST::GetFile(const std::string& aFileName, const std::stop_token& aStop) {
+  RefuseAtProcessEnd();
   TOwnedFile download = CreateDownloadFile();
   TFile target(download.Path(), O_WRONLY);
   FClient->GetFile(aFileName, target, aStop);
@@ -105,6 +115,11 @@ std::filesystem::path TServerREST::GetFile(const std::string& aFileName, const s
 
   const auto packer = GetFilePack(kPacker);
   return packer->IsPacked(download.Path()) ? packer->Unpack(download.Path()) : download.Release();
+}
+
+IOdbcApi& TServerREST::Api() const {
+  RefuseAtProcessEnd();
+  return *FAppServer;
 }
 
 // Whoever takes a file in place also deletes it, so a server's word alone must not point us at one. Even on

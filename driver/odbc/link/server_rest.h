@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "driver/odbc/link/at_process_end.h"
 #include "driver/odbc/link/server.h"
 #include "platform/error.h"
 #include "protocol/http/rest_client.h"
@@ -13,6 +15,10 @@ struct EFileCreateFailed : Exception {
 };
 
 // The link to a real server, over HTTP.
+//
+// An application may close its connection from the destructor of a global object. By then the HTTP library's
+// own globals are gone, and a request would crash it. So a session that is still open when the process begins
+// to end is closed at that moment, and later requests are refused.
 class TServerREST final : public IServer {
  public:
   TConnectAnswer Connect(const std::string& aAddress, const std::string& aConnectionText) override;
@@ -30,11 +36,13 @@ class TServerREST final : public IServer {
   std::filesystem::path GetFile(const std::string& aFileName, const std::stop_token& aStop) override;
 
  private:
+  IOdbcApi& Api() const;
   bool MayOpenInPlace(const std::string& aFileName, bool aIsLocal) const;
   std::filesystem::path FileOnClient(const std::string& aFileName, bool aIsLocal);
 
   std::unique_ptr<TRestClient> FClient;
   std::unique_ptr<IOdbcApi> FAppServer;
+  std::optional<TAtProcessEnd> FAtProcessEnd;  // closes the session
 };
 
 }  // namespace dravik::driver

@@ -33,6 +33,12 @@ TEST_P(OutsideClients, IsqlAndIusql) {
   }
 }
 
+TEST_P(OutsideClients, APreparedOuterQueryIsDescribedAndCountedAsItsResult) {
+  const std::string query = "select count(_ID) as ACCOUNTS from (select CURRENCY, _ID from FBNK_ACCOUNT) a\n";
+  EXPECT_THAT(RunCommand({{"isql", "-b", "Bank"}}, query).FOutput,
+              AllOf(HasSubstr("| ACCOUNTS "), HasSubstr("| 150 "), HasSubstr("SQLRowCount returns 1\n")));
+}
+
 TEST_P(OutsideClients, Pyodbc) {
   const TTempFolder& folder = FServer.Bank().Folder();
   folder.Write("expected/accounts",

@@ -2,6 +2,7 @@
 
 #include "platform/odbc/statement.h"
 #include "tests/support/error_of.h"
+#include "tests/support/places.h"
 #include "tests/system/driver/served_bank.h"
 
 namespace dravik::test {
@@ -34,6 +35,14 @@ TEST_P(OwnClient, ReadsTheCatalogueAndRowsAndHearsOfErrors) {
   EXPECT_EQ(Column(other, 0), LongText() + "\n");
 
   EXPECT_EQ(Column(accounts, 0), Expected("FBNK.ACCOUNT", {"@ID"}));
+}
+
+// An application may keep its connection in a global object, which ends after the globals of the driver and
+// of the libraries under it.
+TEST_P(OwnClient, ClosesItsConnectionWhileTheProcessEnds) {
+  const TRunResult result =
+      RunCommand({{BuildFolder() / "test-bin/late_odbc_client", "DSN=Bank;SysLog=trace.txt"}});
+  EXPECT_EQ(result.FExitCode, 0) << result.FOutput;
 }
 
 }  // namespace
