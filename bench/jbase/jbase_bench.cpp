@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "bench/report.h"
+#include "platform/process_use.h"
 #include "server/host/wire/reply.h"
 #include "tests/support/bank/bank_engine.h"
 #include "tests/support/bank/running_bank.h"
@@ -23,7 +24,8 @@ void RequireAll(std::int64_t aCount) {
 }
 
 void RunJob(test::TBankEngine& aEngine) {
-  const auto job = aEngine.CreateJob("select * from F_ACCOUNT", fmt::format("spu={}", kConnections));
+  const auto job =
+      aEngine.CreateJob("select * from F_ACCOUNT", fmt::format("spu={};pc={}", kConnections, CoreCount()));
   job->Start().WaitFor();
   RequireAll(job->GetRecordCount());
   aEngine.Jobs().DeleteJob(job->GetId());

@@ -15,6 +15,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
 import java.util.List;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
@@ -26,7 +27,7 @@ public final class Main {
   public static void main(String[] arguments) {
     try {
       List<String> overrides = new ArrayList<>(Arrays.asList(arguments));
-      if (overrides.removeIf("-nolog" ::equals)) {
+      if (overrides.removeAll(Collections.singleton("-nolog"))) {
         Log.disable();
       }
       run(new Settings(Paths.get("coreclient.properties"), overrides));

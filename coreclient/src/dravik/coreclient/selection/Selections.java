@@ -55,10 +55,8 @@ public final class Selections {
   /** A row limit is one on the result's single row, not on the records that go into it. */
   public void aggregate(Request request, Reply reply) throws IOException {
     begin(request, (selection, wanted, table) -> {
-      List<Aggregate> aggregates = Marks.split(request.text("AggFields"), ',')
-                                       .stream()
-                                       .map(Aggregate::new)
-                                       .collect(Collectors.toList());
+      List<Aggregate> aggregates = new ArrayList<>();
+      Marks.split(request.text("AggFields"), ',').forEach(written -> aggregates.add(new Aggregate(written)));
       boolean readsContent = aggregates.stream().anyMatch(Aggregate::readsContent);
       List<String> selected = wanted.maxRows < 0
           ? Collections.emptyList()
@@ -90,14 +88,14 @@ public final class Selections {
    */
   public synchronized void finish(Request request) {
     String owner = ownerOf(request);
-    List<Selection> fitting = byToken.values()
-                                  .stream()
-                                  .filter(selection -> selection.owner.equals(owner))
-                                  .collect(Collectors.toList());
-    fitting.stream()
-        .filter(selection -> fitting.size() == 1 || selection.isExhausted())
-        .findFirst()
-        .ifPresent(this::drop);
+    List<Selection> fitting = new ArrayList<>(byToken.values());
+    fitting.removeIf(selection -> !selection.owner.equals(owner));
+    for (Selection selection : fitting) {
+      if (fitting.size() == 1 || selection.isExhausted()) {
+        drop(selection);
+        return;
+      }
+    }
   }
 
   /** For the jobs of a server that has gone without finishing them. */

@@ -77,11 +77,12 @@ public final class Account {
 
   private Dictionary dictionary(String application, Cancellation cancellation) {
     try {
-      return new Dictionary(
-          findRecord(DEFINITIONS, application, cancellation)
-              .orElseThrow(()
-                               -> new RequestException("\"%s\" definition not found in %s table.",
-                                   WireText.toUnicode(application), DEFINITIONS)));
+      Optional<Item> definition = findRecord(DEFINITIONS, application, cancellation);
+      if (!definition.isPresent()) {
+        throw new RequestException(
+            "\"%s\" definition not found in %s table.", WireText.toUnicode(application), DEFINITIONS);
+      }
+      return new Dictionary(definition.get());
     } catch (IOException error) {
       throw new UncheckedIOException(error);
     }
