@@ -51,10 +51,10 @@ class TODBCConsumer final : public TAbstractConsumer,
 
   const TServerConfig& FConfig;
   const TT24Fields& FSelectedFields;
-  std::filesystem::path FResult;     // once the merge task runs, it alone uses this
-  TWorkerResource<TBatch> FBatches;  // null between two batches
-  std::mutex FMergedLock;            // guards FMerged
-  std::vector<TBatch> FMerged;       // waiting to be filled again
+  std::filesystem::path FResult;            // once the merge task runs, it alone uses this
+  TWorkerResource<TBatch> FBatches;         // null between two batches
+  std::mutex FMergedLock;                   // guards FMerged
+  std::vector<TBatch> FMerged;              // waiting to be filled again
   std::atomic<int> FFilteredRowCount = -1;  // once the outer query has run
   TDravikQueue<TBatch> FQueue;
   std::stop_callback<std::function<void()>> FOnStop;
