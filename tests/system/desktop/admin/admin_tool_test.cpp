@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,7 +31,11 @@ QString Text(std::string_view aText) {
 // A server that accepts connections but answers nothing while this lives.
 class TFrozen {
  public:
-  explicit TFrozen(TServerProcess& aServer) : FProcess(aServer.Process()) { FProcess.Signal(SIGSTOP); }
+  explicit TFrozen(TServerProcess& aServer) : FProcess(aServer.Process()) {
+    FProcess.Signal(SIGSTOP);
+    siginfo_t stopped{};
+    waitid(P_PID, FProcess.Id(), &stopped, WSTOPPED | WEXITED | WNOWAIT);
+  }
   ~TFrozen() { FProcess.Signal(SIGCONT); }
 
  private:
