@@ -182,10 +182,12 @@ bool TValueReader::GetFromSQLite(SQLUSMALLINT aColumn, const TTarget& aTarget) c
 std::string_view TValueReader::Widen(std::string_view aText) {
   if (FWideText.size() < aText.size()) FWideText.resize(aText.size());
   std::size_t length = 0;
-  for (; length < aText.size() && static_cast<unsigned char>(aText[length]) < 0x80; ++length)
+  for (; length < aText.size() && static_cast<unsigned char>(aText[length]) < 0x80; ++length) {
     FWideText[length] = aText[length];
-  if (length < aText.size())
+  }
+  if (length < aText.size()) {
     length += UTF8ToUnicode(aText.substr(length)).copy(&FWideText[length], FWideText.size() - length);
+  }
   return {reinterpret_cast<const char*>(FWideText.data()), length * sizeof(char16_t)};
 }
 
