@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <clocale>
 #include <utility>
 
 #include "platform/program.h"
@@ -85,6 +86,8 @@ QString StyleSheet() {
 }  // namespace
 
 void SetUpApplication(const QString& aName, const QString& aIconName) {
+  // Qt has taken on the user's locale, in which C libraries would write numbers with a decimal comma.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("Ostrel Systems");
   QApplication::setApplicationName(aName);
   QApplication::setStyle(new TStyle);

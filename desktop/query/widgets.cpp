@@ -54,7 +54,8 @@ bool ConfirmDeletion(QWidget* aParent, const QString& aName) {
 
 TQXToolBar* NewToolBar(std::initializer_list<QAction*> aActions) {
   auto* bar = new TQXToolBar;
-  bar->setIconSize({32, 32});
+  bar->setIconSize({24, 24});
+  bar->setProperty("role", "roomy");
   for (QAction* action : aActions) {
     if (action) {
       bar->addAction(action);

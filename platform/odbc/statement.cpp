@@ -10,8 +10,13 @@
 namespace dravik {
 namespace {
 
-constexpr std::size_t kLeastRoom = 4096;
 constexpr std::size_t kMaxFetchSize = 10'000;
+
+// Enough for any value of a short column. Generosity costs: some drivers clear all the room that they are
+// given.
+std::size_t FirstPieceSize(const TOdbcColumn& aColumn) {
+  return aColumn.FSize > 0 && aColumn.FSize < 1000 ? 4 * static_cast<std::size_t>(aColumn.FSize) + 64 : 4096;
+}
 
 EOdbcError Cancellation() {
   return EOdbcError("Operation canceled", "HY008");
@@ -277,9 +282,8 @@ template <typename TBuffer>
 bool TOdbcStatement::ReadValue(std::size_t aColumn, short aType, TBuffer& aBuffer, std::size_t& aUsed) {
   constexpr std::size_t kUnit = sizeof(typename TBuffer::value_type);
   const std::size_t terminator = aType == SQL_C_BINARY ? 0 : 1;
-  for (std::size_t wanted = kLeastRoom;;) {
+  for (std::size_t wanted = FirstPieceSize(FColumns[aColumn]);;) {
     if (aBuffer.size() < aUsed + wanted) aBuffer.resize(aUsed + wanted);
-    // No more than is wanted: some drivers clear all the room that they are given.
     SQLLEN left = 0;
     const SQLRETURN result = SQLGetData(FHandle.Get(), static_cast<SQLUSMALLINT>(aColumn + 1), aType,
                                         aBuffer.data() + aUsed, static_cast<SQLLEN>(wanted * kUnit), &left);

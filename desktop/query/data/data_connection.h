@@ -99,6 +99,7 @@ class IDataConnection {
   virtual bool SupportsTransactions() const = 0;
   virtual void BeginTransaction() = 0;
   virtual void Commit() = 0;
+  // Never raises. When it fails the connection is dead, so that no later commit takes the work along.
   virtual void Rollback() = 0;
 
   // Raises when the database has no catalogues.

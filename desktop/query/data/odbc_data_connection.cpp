@@ -70,14 +70,14 @@ class TOdbcDataConnection final : public IDataConnection {
  public:
   explicit TOdbcDataConnection(const TConnectOptions& aOptions);
 
-  bool IsDead() const override { return FConnection.IsDead(); }
+  bool IsDead() const override { return FRollbackFailed || FConnection.IsDead(); }
   TCommandResult Execute(std::string_view aSql, const TCommandOptions& aOptions,
                          const std::stop_token& aStop) override;
 
   bool SupportsTransactions() const override { return FConnection.SupportsTransactions(); }
   void BeginTransaction() override { FConnection.BeginTransaction(); }
   void Commit() override { FConnection.Commit(); }
-  void Rollback() override { FConnection.Rollback(); }
+  void Rollback() override;
 
   std::vector<std::string> Catalogs(const std::stop_token& aStop) override;
   std::vector<TProviderType> ProviderTypes(const std::stop_token& aStop) override;
@@ -92,6 +92,7 @@ class TOdbcDataConnection final : public IDataConnection {
                         const std::stop_token& aStop);
 
   TOdbcConnection FConnection;
+  bool FRollbackFailed = false;
 };
 
 TOdbcDataConnection::TOdbcDataConnection(const TConnectOptions& aOptions)
@@ -122,6 +123,14 @@ TCommandResult TOdbcDataConnection::Execute(std::string_view aSql, const TComman
   const auto rows = statement.Columns().empty() ? nullptr : ReadRows(statement, aOptions);
   statement.Finish();
   return {rows, statement.Messages()};
+}
+
+void TOdbcDataConnection::Rollback() {
+  try {
+    FConnection.Rollback();
+  } catch (const EOdbcError&) {
+    FRollbackFailed = true;
+  }
 }
 
 std::vector<std::string> TOdbcDataConnection::Catalogs(const std::stop_token& aStop) {

@@ -16,14 +16,14 @@ constexpr auto kTypeNames = std::to_array<std::string_view>(
      "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftGuid", "ftBytes", "ftVarBytes", "ftBlob", "ftMemo",
      "ftWideMemo"});
 
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kFirstBlockSize = 1 << 18;
 constexpr std::size_t kMaxLengthBytes = 10;
 
 char* PutCell(char* aAt, const TCell& aCell) {
   std::size_t code = aCell ? aCell->size() + 1 : 0;
   for (; code >= 0x80; code >>= 7) *aAt++ = static_cast<char>(code | 0x80);
   *aAt++ = static_cast<char>(code);
-  return aCell ? std::ranges::copy(*aCell, aAt).out : aAt;
+  return aCell ? aAt + aCell->copy(aAt, aCell->size()) : aAt;
 }
 
 TCell TakeCell(const char*& aAt) {
@@ -75,8 +75,8 @@ TResultSet::TResultSet(std::vector<TResultField> aFields, const TCommandOptions&
 
 char* TResultSet::Reserve(std::size_t aSize) {
   if (FFree.size() < aSize) {
-    const std::size_t size = std::max(aSize, kBlockSize);
-    FFree = {FBlocks.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get(), size};
+    const std::size_t usual = FBlocks.empty() ? kFirstBlockSize : 2 * TLargeBlock::kHugePageSize;
+    FFree = FBlocks.emplace_back(std::max(aSize, usual)).Bytes();
   }
   return FFree.data();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/query/data/options.h"
+#include "platform/large_block.h"
 
 namespace dravik {
 
@@ -77,7 +78,7 @@ class TResultSet {
   // A row is its cells one after the other: the length plus 1 (0 for NULL), seven bits to a byte, then the
   // value.
   std::deque<const char*> FRows;
-  std::vector<std::unique_ptr<char[]>> FBlocks;
+  std::vector<TLargeBlock> FBlocks;
   std::span<char> FFree;
 };
 

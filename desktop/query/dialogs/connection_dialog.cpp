@@ -58,8 +58,6 @@ TQXADOConnDlg::TQXADOConnDlg(const TDatabaseSettings& aDatabase,
 }
 
 void TQXADOConnDlg::LayOut() {
-  FParams->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-  FParams->setMinimumHeight(8 * 22);
   auto* form = new QFormLayout;
   form->addRow("Database Name:", FName);
   form->addRow("Description:", FDescription);

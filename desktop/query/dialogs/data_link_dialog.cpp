@@ -51,6 +51,7 @@ void TDataLinkDialog::LayOut() {
   auto* form = new QFormLayout;
   for (const auto& [choice, box] : {std::pair(FUseSource, FSource), std::pair(FUseDriver, FDriver)}) {
     box->setEnabled(false);
+    choice->setMinimumHeight(box->sizeHint().height());
     connect(choice, &QRadioButton::toggled, box, &QWidget::setEnabled);
     form->addRow(choice, box);
   }

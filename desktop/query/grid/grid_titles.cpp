@@ -133,11 +133,16 @@ void TGridTitles::leaveEvent(QEvent* aEvent) {
   QHeaderView::leaveEvent(aEvent);
 }
 
+// The view's own hints are empty, and would take ours away.
+bool TGridTitles::viewportEvent(QEvent* aEvent) {
+  return aEvent->type() == QEvent::ToolTip || QHeaderView::viewportEvent(aEvent);
+}
+
 void TGridTitles::ShowHint(int aColumn) {
   if (std::exchange(FHintColumn, aColumn) == aColumn) return;
   if (aColumn < 0) return QToolTip::hideText();
-  // Qt sets a hint off from the point, by about the size of a mouse pointer.
-  const QPoint above(std::max(0, sectionViewportPosition(aColumn)), -(fontMetrics().height() + 26));
+  // Qt puts a hint well below the point. It must end above the title: under the mouse it would vanish.
+  const QPoint above(std::max(0, sectionViewportPosition(aColumn)), -(2 * fontMetrics().height() + 28));
   QToolTip::showText(mapToGlobal(above), QString::fromStdString(FModel.View()->Fields()[aColumn].TypeText()),
                      this);
 }

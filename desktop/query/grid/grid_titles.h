@@ -34,6 +34,7 @@ class TGridTitles final : public QHeaderView {
   void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
   void mouseMoveEvent(QMouseEvent* aEvent) override;
   void leaveEvent(QEvent* aEvent) override;
+  bool viewportEvent(QEvent* aEvent) override;
 
  private:
   int FilterBarHeight() const;

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
@@ -46,11 +47,16 @@ std::optional<double> SerialOf(std::string_view aText) {
   return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86'400'000.0;
 }
 
-// A NUL would end the text, and bytes that are not UTF-8 would spoil the whole workbook.
+// Bytes that are not UTF-8 would spoil the whole workbook. In a workbook "_x0000_" stands for a character, so
+// a NUL is written that way, and a text that only looks like it is protected.
 std::string SheetText(std::string aText) {
+  static const QRegularExpression kLooksEscaped("_(?=x[0-9A-Fa-f]{4}_)");
   if (!IsValidUtf8(aText)) aText = Windows1252ToUtf8(aText);
-  return aText.find('\0') == std::string::npos ? aText
-                                               : ReplaceAll(aText, std::string_view("\0", 1), "_x0000_");
+  if (aText.find("_x") == std::string::npos && aText.find('\0') == std::string::npos) return aText;
+  return QString::fromStdString(aText)
+      .replace(kLooksEscaped, "_x005F_")
+      .replace(QChar::Null, "_x0000_")
+      .toStdString();
 }
 
 class TWorkbook {

@@ -1,7 +1,5 @@
 #include "desktop/query/page/query_run.h"
 
-#include "platform/error.h"
-
 namespace dravik {
 
 TCommandResult TQueryRun::Execute() const {
@@ -16,8 +14,7 @@ TCommandResult TQueryRun::Execute() const {
       result = connection.Execute(FSql, FOptions, FStop);
       connection.Commit();
     } catch (...) {
-      // On a link that is gone the rollback could only hide the first error.
-      if (!connection.IsDead()) connection.Rollback();
+      connection.Rollback();
       throw;
     }
   });
