@@ -154,7 +154,7 @@ void MeasureSmallQuery(TReport& aReport) {
     run = application.Read("select top 100 _ID, CUSTOMER, WORKING_BALANCE, OPENING_DATE from FBNK_ACCOUNT", 4,
                            100, true);
   std::ranges::sort(seconds);
-  aReport.AtMost("driver: a 100-row query, execute to last row (median) / the 1000 ms poll step",
+  aReport.AtMost("driver: a 100-row query, execute to last row (median) / 1000 ms poll step",
                  seconds[seconds.size() / 2], 0.1);
 }
 
