@@ -52,3 +52,11 @@ ssize_t TSocketStream::write(const char* aBytes, size_t aSize) try {
 }
 
 }  // namespace dravik
+
+#ifdef __SANITIZE_THREAD__
+// cpp-httplib is not instrumented, so the sanitizer misses the guards of its function-local statics and takes
+// their first uses for races. This silences only the library's own calls, not our handlers below it.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libcpp-httplib.so";
+}
+#endif
