@@ -106,8 +106,9 @@ QIcon LoadIcon(const QString& aName) {
 
 QFont FixedFont() {
   QFont font = QApplication::font();
-  font.setFamilies(
-      {"Courier New", "DejaVu Sans Mono", QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+  // Asked for where it is missing, it would bring a faint look-alike.
+  const QString wanted = QFontDatabase::hasFamily("Courier New") ? "Courier New" : "DejaVu Sans Mono";
+  font.setFamilies({wanted, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
   font.setStyleHint(QFont::Monospace);
   return font;
 }
