@@ -204,11 +204,18 @@ void TAliasList::Delete(std::string_view aName) {
 }
 
 void TAliasList::Save() {
-  Edit([] {});
+  const std::lock_guard lock(FLock);
+  ChangeAndSave([] {});
 }
 
 void TAliasList::Edit(const std::function<void()>& aChanges) {
   const std::lock_guard lock(FLock);
+  // The watch may not have told of a change yet, and never tells that a file has become readable.
+  if (ReadDocument(FAliasFile).value_or(TJson::array()).dump() != FLoadedJson) Reload();
+  ChangeAndSave(aChanges);
+}
+
+void TAliasList::ChangeAndSave(const std::function<void()>& aChanges) {
   try {
     aChanges();
     // Raises for a file whose entries are not those of the list, and would be lost.
@@ -249,6 +256,7 @@ void TAliasList::Reload() {
     }
   }
   FCurrent = FLoaded = std::move(content);
+  FLoadedJson = document.dump();
   Logger().Log(llInfo, "{} aliases loaded.", document.size());
   if (encrypted) StoreEncryptedPasswords(FAliasFile, document);
 }

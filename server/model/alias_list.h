@@ -52,7 +52,7 @@ class TAliasList {
   // loaded last. A file that cannot be read or is not valid JSON is never replaced.
   void Save();
   // Runs aChanges, which calls the operations above, and saves: all of it or nothing, with no other thread
-  // and no reload in between.
+  // and no reload in between. It starts from what the file holds now, so no edit by hand is lost.
   void Edit(const std::function<void()>& aChanges);
 
   // Encrypts the plain passwords that it finds in the file. A file that is not valid JSON is logged and
@@ -69,11 +69,13 @@ class TAliasList {
     std::vector<TUnusable> FUnusable;
   };
 
+  void ChangeAndSave(const std::function<void()>& aChanges);
   void OnFileChanged();
 
   const std::filesystem::path FAliasFile;
   const TOstrelTripleDES FCrypto;
-  mutable std::recursive_mutex FLock;  // guards the file and the two contents
+  mutable std::recursive_mutex FLock;  // guards the file and the next three
+  std::string FLoadedJson;
   TContent FLoaded;
   TContent FCurrent;  // FLoaded with the changes that are not saved yet
   TSubscription FWatch;

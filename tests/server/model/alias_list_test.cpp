@@ -104,6 +104,13 @@ TEST_F(AliasListTest, AnUpdateReachesItsEntryInAnySpelling) {
   EXPECT_EQ(list.Find("new_data source")->GetAliasType(), "ORA");
 }
 
+TEST_F(AliasListTest, AnEditKeepsWhatTheFileGainedUnnoticed) {
+  TAliasList list(FFolder.Path());
+  Write(R"([{"Name": "by hand", "Host": "h", "Type": "ora"}])");
+  list.Edit([&] { list.Add("a", Oracle("h")); });
+  EXPECT_THAT(StoredNames(), ElementsAre("A", "BY_HAND"));
+}
+
 TEST_F(AliasListTest, UnusableEntriesStayUntilTheyAreDeleted) {
   Write(R"([{"Name": "a", "Host": "1", "Type": "ora"}, {"Name": "a", "Host": "2", "Type": "ora"},
             {"Name": "draft", "Note": "ask Anna"}])");
