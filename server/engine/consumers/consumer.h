@@ -26,8 +26,8 @@ class TAbstractConsumer {
   void Consume(const TConsumerRecord& aRecord);
   // The calling thread has no more rows for this job.
   virtual void Flush() {}
-  // Instead of running: leaves an empty result as GetFileName, which the caller then owns.
-  virtual void Prepare() {}
+  // Instead of running: leaves an empty result with those columns as GetFileName, which the caller then owns.
+  virtual void Prepare(const TT24Fields& /*aFields*/) {}
   // After the start-job event. Threads of the consumer's own belong in aTaskGroup.
   virtual void Start(TTaskGroup& /*aTaskGroup*/) {}
   // Whether the result comes as a sequence of files.

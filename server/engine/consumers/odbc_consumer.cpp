@@ -23,20 +23,20 @@ TODBCConsumer::TODBCConsumer(IJobInfo& aJob, const TServerConfig& aConfig)
       FQueue(*this, {.FName = fmt::format("Merge {}", aJob.GetId()), .FSizeLimit = kMaxWaitingBatches}),
       FOnStop(aJob.StopToken(), [this] { FQueue.Cancel(); }) {}
 
-void TODBCConsumer::Prepare() {
-  CreateDatabase();
+void TODBCConsumer::Prepare(const TT24Fields& aFields) {
+  CreateDatabase(aFields);
   FFiles.Release();
-  GlobalSysLog().Save(fmt::format("Prepared {} fields", FSelectedFields.Count()));
+  GlobalSysLog().Save(fmt::format("Prepared {} fields", aFields.Count()));
   FFiles.NextFile();
 }
 
 void TODBCConsumer::OnJobStart() {
-  CreateDatabase();
+  CreateDatabase(FSelectedFields);
   TAbstractConsumer::OnJobStart();
 }
 
-void TODBCConsumer::CreateDatabase() {
-  const std::string createSQL = CreateTableSQL(FSelectedFields);
+void TODBCConsumer::CreateDatabase(const TT24Fields& aFields) {
+  const std::string createSQL = CreateTableSQL(aFields);
   Logger().Log(llDebug, "Creating Data table: {}", createSQL);
   TOwnedFile file = FConfig.TempFile();
   TSqliteDatabase database = OpenResultForWriting(file.Path());

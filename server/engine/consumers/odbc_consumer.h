@@ -27,7 +27,7 @@ class TODBCConsumer final : public TAbstractConsumer,
   TODBCConsumer(IJobInfo& aJob, const TServerConfig& aConfig);
 
   void Flush() override;
-  void Prepare() override;
+  void Prepare(const TT24Fields& aFields) override;
   void Start(TTaskGroup& aTaskGroup) override { FQueue.Start(aTaskGroup); }
   int GetResultRowCount() const override;
 
@@ -43,7 +43,7 @@ class TODBCConsumer final : public TAbstractConsumer,
 
   TBatch EmptyBatch();
   void HandOver(TBatch& aBatch);
-  void CreateDatabase();
+  void CreateDatabase(const TT24Fields& aFields);
   void ApplyOuterQuery();
   void PackFiles();
   void ReplaceResult(const std::filesystem::path& aFile);

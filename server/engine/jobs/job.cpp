@@ -9,6 +9,7 @@
 #include "protocol/connection_text.h"
 #include "server/engine/consumers/consumer.h"
 #include "server/engine/processors/processor.h"
+#include "server/engine/results/outer_query.h"
 #include "server/foundation/system_monitor.h"
 #include "server/model/record.h"
 #include "server/model/t24_fields.h"
@@ -145,10 +146,13 @@ const TT24Fields& TJob::SelectedFields() const {
 std::string TJob::Prepare() {
   const std::lock_guard starting(FStartLock);
   if (std::exchange(FIsUsed, true)) throw Exception("Job {} has been used already.", FId);
-  FConsumer->Prepare();
+  const TT24Fields columns = GetFilterQuery().empty()
+                                 ? SelectedFields()
+                                 : TOuterQuery(GetFilterQuery(), SelectedFields(), 0).Fields();
+  FConsumer->Prepare(columns);
 
   auto fields = nlohmann::ordered_json::array();
-  for (const TT24Field& field : SelectedFields().AsList()) {
+  for (const TT24Field& field : columns.AsList()) {
     fields.push_back({{"Name", field.Name()}, {"Type", field.SQLiteType()}, {"Size", field.ColumnSize()}});
   }
   const nlohmann::ordered_json answer = {{"FileName", GetFileName()},

@@ -39,7 +39,7 @@ class TJob final : public IJobInfo {
   // Runs the query in the background. When that raises, the job stays jsUnknown and cannot be started again.
   // A job that is cancelled or closed already does not start.
   TJob& Start();
-  // Describes the query without running it, and hands out an empty result file:
+  // Describes the query's result without running it, and hands out an empty result file:
   // {"FileName", "IsLocal", "TableName", "Fields": [{"Name", "Type", "Size"}]}
   std::string Prepare();
   // Only the first stop counts; it makes the job jsCanceled even when it had finished.

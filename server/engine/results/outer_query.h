@@ -17,8 +17,7 @@ class TOuterQuery {
   // parser and the field list raise.
   TOuterQuery(std::string_view aStatement, const TT24Fields& aInnerFields, int aMaxRows);
 
-  // As SQLite gets it.
-  const std::string& SQL() const { return FSQL; }
+  // The columns of its result.
   const TT24Fields& Fields() const { return FFields; }
 
   // Makes the empty file aDestination a complete result file, and gives its number of rows. The statement is

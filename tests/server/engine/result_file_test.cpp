@@ -257,6 +257,10 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select TEXT[D] from (select * from T) x where N = 1", {{"2024-01-02"}}},
       {"select top 2 TEXT[I] A, TEXT[F] B from (select * from T) x",
        {{kNull, kNull}, {"20240102", "20240102.0"}}},
+      // A date may be written as the inner statement takes it.
+      {"select _ID from (select * from T) x where DAY > '20240102' or 20231231 >= x.DAY", {{"C"}}},
+      {"select _ID from (select * from T) x where DAY between 20240101 and '2024-01-02'", {{"A"}}},
+      {"select _ID from (select * from T) x where DAY in ('20240103') or TEXT = '20240102'", {{"B"}, {"C"}}},
       // Quoted text is left alone, and the ordering columns stay hidden.
       {"select _ID from (select * from T) x where TEXT in ('($$)', 'x order by y')", {{"A"}, {"C"}}},
       {"select distinct * from (select N from T) x", {{"3"}, {"1"}, {"2"}}},
@@ -289,6 +293,7 @@ TEST_F(OuterQuery, AFailureStopsTheJobWithItsClassAndLeavesNoFile) {
       {"select N from (select N from T) x where NOPE > 0", "ESqliteError: no such column: NOPE"},
       {R"(select N from (select N from T) x where "NOPE" > 0)", "ESqliteError: no such column: NOPE"},
       {"select N from (select N from T) x where @ID > ''", "ESqliteError: no such column: @ID"},
+      {"select DAY from (select DAY from T) x where DAY > '2025'", "EParserError: 2025 is not a date"},
       {"select N from (select N from T) x where load_extension('x') = 1", "ESqliteError: not authorized"},
       {"select N from (select N from T) x where fts3_tokenizer('simple') = 1",
        "ESqliteError: not authorized"},
@@ -299,6 +304,14 @@ TEST_F(OuterQuery, AFailureStopsTheJobWithItsClassAndLeavesNoFile) {
     EXPECT_THAT(result.FReason, StartsWith(reason));
     EXPECT_THAT(FEngine.TempFiles(), IsEmpty());
   }
+}
+
+TEST_F(OuterQuery, PrepareDescribesItsColumnsNotTheInnerOnes) {
+  const auto job = FEngine.CreateJob("select DAY, sum(RATE) S from (select * from T) x group by DAY");
+  const auto answer = nlohmann::json::parse(job->Prepare());
+  EXPECT_THAT(ReadResultFile(answer["FileName"].get<std::string>()).FColumns, ElementsAre("DAY", "S"));
+  ASSERT_EQ(answer["Fields"].size(), 2);
+  EXPECT_EQ(answer["Fields"][1]["Type"], "float");
 }
 
 TEST_F(OuterQuery, AStopInterruptsIt) {
