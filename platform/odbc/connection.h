@@ -50,8 +50,8 @@ class TOdbcConnection {
 
   TOdbcHandle FEnvironment;
   TOdbcHandle FHandle;
-  std::optional<TOdbcHandle>
-      FInterrupter;            // cancelled in place of the running statement, where that is safer
+  // Cancelled in place of the running statement, where that is safer.
+  std::optional<TOdbcHandle> FInterrupter;
   bool FNarrowValues = false;  // the driver gives and takes values in UTF-8
   bool FInTransaction = false;
 };

@@ -31,9 +31,9 @@ std::string IdLiteral(std::string_view aId) {
 void RefuseAmbiguousValues(const TOdbcAttributes& aLogin) {
   for (const auto& [name, value] : aLogin) {
     if (value.find('}') != std::string::npos && QuoteOdbcValue(value) != value) {
-      throw Exception(
-          R"(FreeTDS cannot take this {}: it holds "}}" together with ";", a leading "{{" or a blank at an end.)",
-          name);
+      throw Exception(R"(FreeTDS cannot take this {}: it holds "}}" together with ";", )"
+                      R"(a leading "{{" or a blank at an end.)",
+                      name);
     }
   }
 }

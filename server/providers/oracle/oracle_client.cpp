@@ -28,9 +28,8 @@ std::string OracleDriver(const std::filesystem::path& aFolder) {
   if (std::string library = NewestLibraryIn(aFolder); !library.empty()) return library;
   if (auto registered = FindOdbcDriver("Oracle")) return *std::move(registered);
   throw Exception(
-      "Oracle's ODBC library (libsqora.so) was not found{}. Set \"OracleLibPath64\" in config.ini to the "
-      "folder "
-      "of the Oracle client.",
+      "Oracle's ODBC library (libsqora.so) was not found{}. Set \"OracleLibPath64\" in config.ini "
+      "to the folder of the Oracle client.",
       aFolder.empty() ? "" : " in " + aFolder.string());
 }
 
