@@ -76,6 +76,7 @@ QWidget* TConnFrame::CreateParametersPage() {
   FKeyValueGrid->setColumnWidth(0, 200);
   FKeyValueGrid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   connect(FKeyValueGrid, &TQXKeyValueGrid::OnChangeValue, this, &TConnFrame::OnChangeDetails);
+  connect(FKeyValueGrid, &TQXKeyValueGrid::OnTyping, this, &TConnFrame::OnChangeDetails);
   auto* page = new QWidget;
   Stack(page, {FKeyValueGrid})->setContentsMargins(14, 12, 14, 0);
   return page;

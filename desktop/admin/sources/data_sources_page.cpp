@@ -96,9 +96,10 @@ void TDataSourcesPage::FocusTree() {
 }
 
 void TDataSourcesPage::ShowFocused() {
-  // An operation on another source can end at any moment; it must not cost the operator what was typed.
-  if (FProperties->IsBeingEdited()) return;
   const TGTNode* node = FTree->FocusedNode();
+  // An operation on another source can end at any moment; it must not cost the operator what was typed. But
+  // changes do not outlast their source's focus, or "Apply" would write them into another source.
+  if (node && FProperties->IsEditing(node->FData.FName)) return;
   const bool ready = node && !FTree->IsEditing() && !node->FData.FWorking;
   FTreePane->setEnabled(true);
   FProperties->LoadFrom(node ? FStore.Find(node->FData.FName.toStdString()) : TDataSourceRecord());

@@ -30,14 +30,18 @@ class TMaskingModel final : public QStandardItemModel {
 
 class TValueDelegate final : public TQXRowDelegate {
  public:
-  using TQXRowDelegate::TQXRowDelegate;
+  explicit TValueDelegate(TQXKeyValueGrid* aGrid) : TQXRowDelegate(aGrid), FGrid(aGrid) {}
 
   QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& /*aOption*/,
                         const QModelIndex& aIndex) const override {
     auto* editor = new QLineEdit(aParent);
     if (IsSecret(aIndex)) editor->setEchoMode(QLineEdit::Password);
+    connect(editor, &QLineEdit::textEdited, FGrid, &TQXKeyValueGrid::OnTyping);
     return editor;
   }
+
+ private:
+  TQXKeyValueGrid* FGrid;
 };
 
 }  // namespace

@@ -33,6 +33,8 @@ class TQXKeyValueGrid final : public TQXTreeView {
 
  signals:
   void OnChangeValue();
+  // The user is typing a value, which reaches the list only when the edit ends.
+  void OnTyping();
 
  private:
   void InsertEntry(int aRow, const QString& aKey, const QString& aValue);

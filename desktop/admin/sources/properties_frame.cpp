@@ -141,8 +141,8 @@ void TDBServerProperties::SetFrameEnabled(bool aEnabled) {
   if (aEnabled) ShowButtons(false);
 }
 
-bool TDBServerProperties::IsBeingEdited() const {
-  return FApply->isEnabled();
+bool TDBServerProperties::IsEditing(const QString& aName) const {
+  return FApply->isEnabled() && FRecord.FName == aName.toStdString();
 }
 
 void TDBServerProperties::FocusDescription() {

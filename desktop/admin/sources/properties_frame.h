@@ -34,8 +34,8 @@ class TDBServerProperties final : public QFrame {
   bool FrameEnabled() const { return isEnabled(); }
   // Enabling also marks the frame unchanged.
   void SetFrameEnabled(bool aEnabled);
-  // Whether the operator has made changes that are neither applied nor cancelled.
-  bool IsBeingEdited() const;
+  // Whether the frame shows that source, with changes that are neither applied nor cancelled.
+  bool IsEditing(const QString& aName) const;
 
   void FocusDescription();
 

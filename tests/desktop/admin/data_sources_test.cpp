@@ -59,6 +59,12 @@ TEST_F(DataSources, EditingLocksTheTreeUntilItIsCancelled) {
       [&] { FUser->Enter("edPassword", "x"); },
       [&] { FUser->Pick("cmbDefaultCompany", "BNK"); },
       [&] { FUser->Pick("cmbBackentType", "MSSQL"); },
+      [&] {
+        FUser->OpenTab("Parameters");
+        auto& grid = Child<TQXKeyValueGrid>(*FPage);
+        ClickRow(grid, grid.model()->index(0, 1));
+        Type("x");  // the editor stays open
+      },
   };
   for (const auto& edit : edits) {
     edit();
@@ -174,6 +180,15 @@ TEST_F(DataSources, ALateAnswerLeavesTheSourceThatIsBeingEditedAlone) {
   }
   EXPECT_THAT(FDialogs.Messages(), ElementsAre("Disk full"));
   EXPECT_THAT(FUser->Sources(), ElementsAre("GOOD: ", "LIVE: books", "WAREHOUSE: "));
+}
+
+TEST_F(DataSources, ChangesGoWithTheirSourceAndAreNeverOfferedToTheNext) {
+  FUser->Select("LIVE");
+  FUser->Enter("edHost", "for LIVE only");
+  FUser->Tree().DeleteItem(FUser->Tree().FocusedNode());
+  FUser->Settle();
+  EXPECT_EQ(FUser->Field("edDBServerName") + " " + FUser->Field("edHost"), "WAREHOUSE sql/t24");
+  EXPECT_THAT(FUser->Buttons(), ElementsAre("Test Connection"));
 }
 
 class KeyValueGrid : public testing::Test {
