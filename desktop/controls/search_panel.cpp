@@ -10,6 +10,13 @@
 #include "desktop/controls/look.h"
 
 namespace dravik {
+namespace {
+
+QString CounterText(int aPosition) {
+  return aPosition > 0 ? "Located item: " + QString::number(aPosition) : QString();
+}
+
+}  // namespace
 
 TQXSearchPanel::TQXSearchPanel(QWidget* aOwner)
     : QFrame(aOwner), FFindImage(new QLabel(this)), FEdit(new QLineEdit(this)), FLabel(new QLabel(this)) {
@@ -20,9 +27,12 @@ TQXSearchPanel::TQXSearchPanel(QWidget* aOwner)
   row->addWidget(FEdit, 1);
   FButtonFirst = AddButton("Find First", "QXSP_FIND_FIRST", smSearchFirst);
   FButtonNext = AddButton("Find Next", "QXSP_FIND_NEXT", smSearchNext);
-  row->addWidget(FLabel, 1);
-  // The counter's text must not push the buttons from under the mouse.
+  // The counter's room does not depend on its text, which would push the buttons from under the mouse. It is
+  // served first, and the edit takes the rest.
+  row->addWidget(FLabel, 100);
   FLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FLabel->setMaximumWidth(fontMetrics().horizontalAdvance(CounterText(1000)));
+  FEdit->setMinimumWidth(7 * fontMetrics().horizontalAdvance('0'));
   FLabel->setObjectName("counter");
   FLabel->setProperty("role", "muted");
   SetIconSize(FIconSize);
@@ -75,7 +85,7 @@ void TQXSearchPanel::Search(TQXSearchMode aMode) {
   FEdit->setProperty("notFound", notFound);
   FEdit->style()->polish(FEdit);  // the style sheet colours it by that property
   FEdit->update();
-  FLabel->setText(FPosition > 0 ? "Located item: " + QString::number(FPosition) : QString());
+  FLabel->setText(CounterText(FPosition));
 }
 
 void TQXSearchPanel::keyPressEvent(QKeyEvent* aEvent) {
