@@ -68,7 +68,17 @@ void TDataSourceStore::Update(const std::string& aName) {
   std::unique_lock lock(FLock);
   const auto staged = FStaged.extract(aName);
   lock.unlock();
-  if (staged) Send(staged.mapped());
+  if (!staged) return;
+
+  // The server replaces the whole source, which would undo what was changed there since our copy was made.
+  const TDataSourceRecords listed = FService.GetDataSourceList();
+  const auto current = std::ranges::find(listed, aName, &TDataSourceRecord::FName);
+  if (current != listed.end() && *current != Find(aName)) {
+    Keep(*current);
+    throw Exception("Datasource \"{}\" was changed on the server meanwhile. Enter your changes again.",
+                    aName);
+  }
+  Send(staged.mapped());
 }
 
 std::string TDataSourceStore::Test(const std::string& aName) {
@@ -78,9 +88,13 @@ std::string TDataSourceStore::Test(const std::string& aName) {
 
 std::string TDataSourceStore::Send(const TDataSourceRecord& aRecord) {
   const TDataSourceRecord stored = Checked(FService.DataSourceUpdate(aRecord)).FRecord;
-  const std::lock_guard lock(FLock);
-  FRecords[stored.FName] = stored;
+  Keep(stored);
   return stored.FName;
+}
+
+void TDataSourceStore::Keep(const TDataSourceRecord& aRecord) {
+  const std::lock_guard lock(FLock);
+  FRecords[aRecord.FName] = aRecord;
 }
 
 }  // namespace dravik::admin

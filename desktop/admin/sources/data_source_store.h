@@ -26,7 +26,8 @@ class TDataSourceStore {
   std::string Rename(const std::string& aOldName, const std::string& aNewName);
   void Delete(const std::string& aName);
 
-  // Stage keeps an edited record until Update, on another thread, sends it.
+  // Stage keeps an edited record until Update, on another thread, sends it. When the source has changed on
+  // the server since the copy was made, Update takes that in and raises instead.
   void Stage(const TDataSourceRecord& aRecord);
   void Update(const std::string& aName);
 
@@ -35,6 +36,7 @@ class TDataSourceStore {
 
  private:
   std::string Send(const TDataSourceRecord& aRecord);
+  void Keep(const TDataSourceRecord& aRecord);
 
   IDrvAdminService& FService;
   mutable std::mutex FLock;  // guards both maps; never held during a call

@@ -183,6 +183,29 @@ TEST_F(AdminTool, AChangeToASqlServerSourceKeepsItsSchemaAndSecrets) {
   EXPECT_EQ(ReadFile(FServer / "aliases.json"), expected);
 }
 
+TEST_F(AdminTool, AChangeDoesNotUndoOneMadeOnTheServerMeanwhile) {
+  FUser->Add("draft");
+  FUser->Pick("cmbBackentType", "MSSQL");
+  FUser->Enter("edHost", "sql/t24");
+  FUser->Push("Apply");
+  FUser->Rename("DRAFT", "sql");
+  FUser->Enter("edUsername", "teller");
+  FUser->Push("Apply");  // the operator's own changes are no obstacle
+
+  TDataSourceRecord record = Stored().back();
+  record.FSchema = "dbo";
+  NewLink()->Service().DataSourceUpdate(record);
+  for (const char* host : {"sql/t24", "new/t24"}) {
+    FUser->Enter("edHost", "new/t24");
+    FUser->Push("Apply");
+    record.FHost = host;
+    EXPECT_EQ(Stored().back(), record);
+  }
+  EXPECT_THAT(
+      FDialogs.Messages(),
+      ElementsAre("Datasource \"SQL\" was changed on the server meanwhile. Enter your changes again."));
+}
+
 TEST_F(AdminTool, CancelsTheChosenQueryAndNoOther) {
   TApiSession session(FServer.ClientSettings());
   session.Await(session.Execute("select _ID from FBNK_SECTOR"));
