@@ -65,7 +65,6 @@ void TLogFile::Flush() {
 }
 
 void TLogFile::Open(const std::string& aToday) {
-  FDay = aToday;
   FLog = std::make_unique<spdlog::logger>(FName);
   if (FEchoToConsole) FLog->sinks().push_back(std::make_shared<spdlog::sinks::stdout_sink_st>());
   try {
@@ -76,9 +75,10 @@ void TLogFile::Open(const std::string& aToday) {
     TFile::CreateExclusive(path);
     if (access(path.c_str(), W_OK) == 0) {
       FLog->sinks().push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(path.string()));
+      FDay = aToday;
     }
   } catch (const std::exception&) {
-    // There is nowhere to report this; the next day or folder tries again.
+    // There is nowhere to report this; the next entry tries again.
   }
   FLog->set_pattern("%Y-%m-%d %H:%M:%S.%e %-5l %v");
   FLog->set_level(spdlog::level::trace);

@@ -35,8 +35,8 @@ TEST(Config, ReadsLinesAsTheyStandInAnyEncoding) {
 
 TEST(Config, AppliesDefaultsBoundsAndFolderRules) {
   const TDataFolder folder(
-      "MaxRAM=-5\nDefaultFieldSize=many\nDefaultMultiValueFieldSize=-3\nLogDir=a\\b\nOracleLibPath64=/opt/"
-      "x\nTemp=/t");
+      "MaxRAM=-5\nDefaultFieldSize=many\nDefaultMultiValueFieldSize=-3\n"
+      "LogDir=a\\b\nOracleLibPath64=/opt/x\nTemp=/t");
   TFoundation foundation(folder.Path());
   const TServerConfig& config = foundation.ServerConfig();
   EXPECT_EQ(config.MaxRAM(), 500);

@@ -1,28 +1,31 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "platform/ascii.h"
 #include "server/foundation/foundation.h"
 #include "server/foundation/sys_log.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait.h"
 
-namespace dravik::test {
 namespace {
+thread_local int Allocations = 0;
+}
 
-struct TCounted {
-  int& FFormatted;
-};
-
-}  // namespace
-}  // namespace dravik::test
-
-template <>
-struct fmt::formatter<dravik::test::TCounted> : fmt::formatter<int> {
-  auto format(const dravik::test::TCounted& aValue, format_context& aContext) const {
-    ++aValue.FFormatted;
-    return aContext.out();
-  }
-};
+// The form that does not raise is replaced too, or a sanitizer would see its own memory go to free.
+void* operator new(std::size_t aSize, const std::nothrow_t&) noexcept {
+  ++Allocations;
+  return std::malloc(aSize);
+}
+void* operator new(std::size_t aSize) {
+  return operator new(aSize, std::nothrow);
+}
+void operator delete(void* aMemory) noexcept {
+  std::free(aMemory);
+}
+void operator delete(void* aMemory, std::size_t) noexcept {
+  std::free(aMemory);
+}
 
 namespace dravik::test {
 namespace {
@@ -56,11 +59,14 @@ TEST(ServerLogger, WritesWhatTheLevelAllows) {
 TEST(ServerLogger, SpendsNothingOnAMessageBelowTheLevel) {
   const TDataFolder folder("LogLevel=2");
   const TFoundation foundation(folder.Path());
-  int formatted = 0;
-  Logger().Log(llDebug, "{}", TCounted{formatted});
-  EXPECT_EQ(formatted, 0);
-  Logger().Log(llInfo, "{}", TCounted{formatted});
-  EXPECT_EQ(formatted, 1);
+  const std::string text(1000, 'x');
+  const auto allocationsAt = [&](TLogLevel level) {
+    const int before = Allocations;
+    Logger().Log(level, "{}", text);
+    return Allocations - before;
+  };
+  EXPECT_EQ(allocationsAt(llDebug), 0);
+  EXPECT_GT(allocationsAt(llInfo), 0);
 }
 
 TEST(ServerLogger, FollowsTheConfiguration) {
@@ -74,7 +80,7 @@ TEST(ServerLogger, FollowsTheConfiguration) {
   EXPECT_THAT(LogIn(folder / "new/logs"), testing::EndsWith("100% {plain}\n"));
 }
 
-TEST(LogFile, DeletesOnlyItsOwnOldFilesAndNeverRaises) {
+TEST(LogFile, DeletesOnlyItsOwnOldFiles) {
   const TTempFolder folder;
   const auto write = [&](const char* name, int age) {
     fs::last_write_time(folder.Write(name, "text"),
@@ -87,7 +93,16 @@ TEST(LogFile, DeletesOnlyItsOwnOldFilesAndNeverRaises) {
   EXPECT_THAT(FileNames(folder.Path()),
               ElementsAre("p", "p.2020-01-02.log", "p.log", "p.notes.log", "q.2020-01-01.log"));
   EXPECT_THAT(ReadFile(folder / "p.log"), testing::Not(testing::HasSubstr("text")));
-  EXPECT_NO_THROW(TLogFile(folder / "p/below a file", "p").Write(llError, "lost"));
+}
+
+TEST(LogFile, RaisesNothingWhileItCannotBeOpenedAndThenRecovers) {
+  const TTempFolder folder;
+  const fs::path obstacle = folder.Write("logs", "");
+  TLogFile log(obstacle, "p");
+  log.Write(llError, "lost");
+  fs::remove(obstacle);
+  log.Write(llError, "kept");
+  EXPECT_THAT(ReadFile(folder / "logs/p.log"), testing::EndsWith("kept\n"));
 }
 
 class SysLog : public testing::Test {
