@@ -25,11 +25,30 @@ const TT24Field* FindSelected(const std::string& aName, const TT24Fields& aTable
 
 std::span<const TT24Field> TableColumns(const TField& aField, const TT24Fields& aTableFields) {
   const std::string& name = aField.FieldName();
-  if (name == "*" && aTableFields.Count() > 0) {
+  const bool takesStar = aField.FieldKind() == fkTableField || aField.FieldKind() == fkAggCnt;
+  if (name == "*" && takesStar && aTableFields.Count() > 0) {
     return aTableFields.AsList().first(aField.IsAggregated() ? 1 : aTableFields.Count());
   }
   if (const TT24Field* column = FindSelected(name, aTableFields)) return {column, 1};
   throw EFieldNotFound("Field \"{}\" not found.", name.empty() ? aField.AsString() : name);
+}
+
+// Whether anything but numbers goes into the value.
+bool MayGiveText(const TExpression& aExpression, const TT24Fields& aTableFields) {
+  if (aExpression.FKind == ekName) {
+    const TT24Field* column = aTableFields.FindByName(aExpression.FText, true);
+    return !column || (column->FieldType() != ftInteger && column->FieldType() != ftFloat);
+  }
+  if (aExpression.FKind == ekCall && IsAggregateName(aExpression.FText)) return false;
+  const auto mayGiveText = [&](const TExpression& aOperand) { return MayGiveText(aOperand, aTableFields); };
+  return aExpression.FKind == ekLiteral || std::ranges::any_of(aExpression.FOperands, mayGiveText);
+}
+
+// A result file would store text in a number column as NULL.
+TT24Field FormulaColumn(TT24Field aArgument, const TExpression& aFormula, const TT24Fields& aTableFields) {
+  constexpr std::string_view kLongestText = "4000";  // that a database's expression gives
+  return MayGiveText(aFormula, aTableFields) ? aArgument.SetType(ftVarchar, kLongestText)
+                                             : aArgument.SetType(ftFloat);
 }
 
 TT24Field DerivedColumn(const TField& aField, IInfoProvider* aUdfInfo) {
@@ -70,6 +89,9 @@ TT24Fields TT24Fields::Build(std::string_view aSQL, const TT24Fields& aTableFiel
       add(TT24Field().SetConstValue(field.ConstValue()));
     } else if (IsDerivedKind(field.FieldKind())) {
       add(DerivedColumn(field, aUdfInfo));
+    } else if (field.IsFormula()) {
+      const TExpression& formula = parser.Select().FItems[field.Index()].FExpression;
+      add(FormulaColumn(TableColumns(field, aTableFields).front(), formula, aTableFields));
     } else {
       std::ranges::for_each(TableColumns(field, aTableFields), add);
     }

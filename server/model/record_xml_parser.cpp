@@ -99,7 +99,9 @@ class TRowScanner {
       if (FAt == FEnd) return false;
       if (*FAt++ == '=') ReadAttribute(aElement);
     }
-    if (FAt++ [-1] == '/') return true;
+    const bool isEmpty = FAt[-1] == '/';
+    ++FAt;
+    if (isEmpty) return true;
 
     char* const textEnd = Find(FAt, '<');
     if (textEnd == FEnd) return false;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kFromSize = -1;
 constexpr int kMaxCharacterSize = 16384;
-// For a formula that may give text: the most that a database's expression gives.
-constexpr std::string_view kFormulaTextSize = "4000";
 
 struct TTypeFacts {
   std::string_view FName;
@@ -91,7 +89,7 @@ TT24Field& TT24Field::SetLocalFieldIdx(int aLocalFieldIdx) {
 
 TT24Field& TT24Field::UpdateFromParser(const TField& aField) {
   if (!aField.FieldAlias().empty()) FName = aField.FieldAlias();
-  if (aField.IsAggregated()) ApplyAggregate(aField);
+  if (aField.IsAggregated() && !aField.IsFormula()) ApplyAggregate(aField);
   if (aField.TagCount() > 0) ApplyTags(aField);
   return *this;
 }
@@ -99,14 +97,10 @@ TT24Field& TT24Field::UpdateFromParser(const TField& aField) {
 // A result file stores what does not fit a column's type as NULL and cuts text to its size, so an aggregate
 // keeps the type of its argument only where that is sure to hold it.
 void TT24Field::ApplyAggregate(const TField& aField) {
-  if (aField.IsFormula() && aField.AsString().find('\'') != std::string::npos) {
-    SetType(ftVarchar, kFormulaTextSize);
-  } else if (aField.IsFormula() || aField.FieldKind() == fkAggAvg) {
-    SetType(ftFloat);
-  } else if (aField.FieldKind() == fkAggCnt) {
+  if (aField.FieldKind() == fkAggCnt) {
     SetType(ftInteger);
     FIndex = aField.Index() + 1;
-  } else if (FFieldType != ftInteger) {
+  } else if (aField.FieldKind() == fkAggAvg || FFieldType != ftInteger) {
     SetType(ftFloat);
   }
 }

@@ -129,6 +129,11 @@ std::string_view FieldKindName(TFieldKind aKind) {
   return kKindNames.at(aKind);
 }
 
+bool IsAggregateName(std::string_view aName) {
+  return std::ranges::any_of(kAggregates,
+                             [&](const TAggregate& aEach) { return SameText(aEach.FName, aName); });
+}
+
 bool TField::IsExpanded() const {
   return std::ranges::any_of(kExpansionTags, [&](std::string_view aTag) { return HasTag(aTag); });
 }

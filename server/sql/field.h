@@ -18,6 +18,8 @@ std::string_view FieldKindName(TFieldKind aKind);
 constexpr bool IsAggregateKind(TFieldKind aKind) {
   return aKind == fkAggSum || aKind == fkAggCnt || aKind == fkAggAvg;
 }
+// "sum", "count" or "avg", in any case.
+bool IsAggregateName(std::string_view aName);
 // The kinds that a jBASE host works out and sends behind the record's own fields.
 constexpr bool IsDerivedKind(TFieldKind aKind) {
   return aKind == fkUDF || aKind == fkLink || aKind == fkEval;

@@ -145,6 +145,7 @@ TEST(QueryColumns, AreTheTablesUnderTheirAliases) {
                   {"nope", "EFieldNotFound: Field \"NOPE\" not found."},
                   {"OPEN.DATE", "EFieldNotFound: Field \"OPEN.DATE\" not found."},
                   {"sum(AMOUNT + 1)", "EFieldNotFound: Field \"AMOUNT + 1\" not found."},
+                  {"sum(*)", "EFieldNotFound: Field \"*\" not found."},
                   {"upper(NAME)", "EFieldNotFound: Field \"upper(NAME)\" not found."},
                   {"CUSTOMER>SECTOR>NOPE", "EFieldNotFound: Field \"SECTOR>NOPE\" not found."},
               });
@@ -161,7 +162,8 @@ TEST(QueryColumns, GetATypeThatHoldsTheirValues) {
           {"'" + std::string(50, 'x') + "'", "VARCHAR(50)"},
           {"avg(AMOUNT), count(NAME), count(*)[x], avg(AMOUNT);I", "FLOAT(19) INTEGER() INTEGER() INTEGER()"},
           {"sum(AMOUNT), sum(SECTOR), sum(AMOUNT) / 2", "INTEGER() FLOAT(19) FLOAT(19)"},
-          {"case when count(*) > 1 then 'many' end", "VARCHAR(4000)"},
+          {"case when count(*) > 1 then 'many' end, NAME || count(*)", "VARCHAR(4000) VARCHAR(4000)"},
+          {"RATE * count(NAME) as 'share', round(avg(RATE));I", "FLOAT(19) INTEGER()"},
           {"@DUE(1), @DUE(1);I, @OTHER, EVAL(1)", "DATE(YYYYMMDD) INTEGER() VARCHAR(35) VARCHAR(35)"},
           {"CUSTOMER>sector>risk.class, CUSTOMER>SECTOR>DESCRIPTION;C.9", "INTEGER() VARCHAR(9)"},
       });

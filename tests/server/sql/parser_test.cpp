@@ -188,8 +188,8 @@ TEST(Parser, GivesClausesAsWritten) {
   for (const std::string where : {
            "EVAL(A:\"'\":B) = 'it''s' or not (a eq 1 and b NE -2.5e3)",
            "a not between 1 and 2 and b is not null and c not in (1, 'x') and d unlike 'a...' escape '!'",
-           "case when a > 1 then f(b, 2) * -c else cast(d as decimal(9, 2)) || e end != case a when 1 then "
-           "null end",
+           "case when a > 1 then f(b, 2) * -c else cast(d as decimal(9, 2)) || e end",
+           "b != case a when 1 then null end",
            "\"order\" = 'select; union' and 1ST_NAME = GRÖSSE and END = 1",
        }) {
     const TSQLParser parser("select a from T where " + where + " order by a desc,  b");
