@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "server/foundation/string_utils.h"
+#include "server/sql/like_pattern.h"
 #include "server/sql/naming.h"
 
 namespace dravik {
@@ -41,6 +42,11 @@ std::string ConvertEval(std::string_view aBasic) {
   return "EVAL" + QuotedStr(converted);
 }
 
+// The host reads "F...." as F, a wildcard and a full stop, so a full stop before a wildcard ends its literal.
+std::string ConvertPattern(std::string_view aPattern) {
+  return ReplaceAll(ReplaceAll(QuotedStr(WithSqlWildcards(aPattern)), ".%", ".':'%"), "%", "...");
+}
+
 std::string ConvertToken(const TToken& aToken) {
   if (aToken.Is("!=")) return "<>";
   // Kept apart from its operand: "A = 5 -1" would be the list of the values 5 and -1.
@@ -50,6 +56,12 @@ std::string ConvertToken(const TToken& aToken) {
 
 std::string Negated(const std::string& aCondition, bool aIsNegated) {
   return aIsNegated ? "NOT (" + aCondition + ')' : aCondition;
+}
+
+// The host adds up every value of a field and counts records, whatever the tags ask for.
+bool CanHostAggregate(const TField& aField) {
+  if (aField.IsFormula() || aField.PicksValue() || aField.HasTag("vn") || aField.HasTag("sn")) return false;
+  return aField.FieldKind() != fkAggCnt || !aField.IsExpanded();
 }
 
 std::string ArgumentText(std::span<const TToken> aTokens) {
@@ -69,7 +81,7 @@ TSQLBuilderJbase::TSQLBuilderJbase(std::string_view aSQL, IInfoProvider& aInfoPr
       FFields(aInfoProvider.GetTableFields(aInfoProvider.ExpandTableName(FSQLParser.Table().FTableName))) {
   FSQLParser.RefuseGrouping();
   for (const TField& field : FSQLParser.Fields()) {
-    if (field.IsFormula() || (field.IsAggregated() && field.PicksValue())) {
+    if (field.IsAggregated() && !CanHostAggregate(field)) {
       throw EParserError("{} is not supported on jBASE", FSQLParser.FieldText(field));
     }
   }
@@ -185,8 +197,7 @@ std::string TSQLBuilderJbase::ConvertLike(const TExpression& aLike) const {
   const TExpression& pattern = aLike.FOperands[1];
   // UNLIKE is not the opposite of LIKE: of several values, one can be like the pattern and one unlike.
   const bool isUnlike = FSQLParser.Select().FTokens[pattern.FRange.FBegin - 1].Is("unlike");
-  const std::string wildcards =
-      pattern.FKind == ekLiteral ? ReplaceAll(Convert(pattern), "%", "...") : Convert(pattern);
+  const std::string wildcards = pattern.FKind == ekLiteral ? ConvertPattern(pattern.FText) : Convert(pattern);
   return Negated(Convert(aLike.FOperands[0]) + (isUnlike ? " UNLIKE " : " LIKE ") + wildcards,
                  aLike.FIsNegated != isUnlike);
 }

@@ -20,7 +20,7 @@ std::string FieldNumberOf(const TT24Field& aColumn);
 //   A in (1,2)         A =1 2               A not in (1,2)      NOT (A =1 2)
 //   A like 'x%'        A LIKE 'x...'        A not like 'x%'     NOT (A LIKE 'x...')
 //   A is null          A = ''               A is not null       NOT (A = '')
-//   A between 1 and 2  (A >= 1 AND A <= 2)
+//   A like 'x.%'       A LIKE 'x.':'...'    A between 1 and 2   (A >= 1 AND A <= 2)
 // Arithmetic, CASE and function calls pass through, for the component to refuse.
 //
 // The other pieces separate their items by "_$$_" and the parts of an item by "_$_". A local

@@ -71,7 +71,8 @@ TEST_F(THashedFiles, FindsThemThroughAHashedVoc) {
 
 TEST_F(THashedFiles, PassesNothingOnThatTheHostCouldTakeForMore) {
   EXPECT_EQ(Select({{"Where", "B = 'O''Brien'"}}), "a|1^O'Brien");
-  for (const char* where : {"B = '$(reboot)'", "B = '[x]'", "B LIKE '1N...'", "B = 'x...'", "'q' = B"}) {
+  for (const char* where :
+       {"B = '$(reboot)'", "B = '[x]'", "B LIKE '1N...'", "B LIKE 'x.':'...'", "B = 'x...'", "'q' = B"}) {
     EXPECT_EQ(Select({{"Where", where}}), "") << where;
   }
   EXPECT_THAT(Select({{"Where", "EVAL'SUBR(\"X\")' = 1"}}), HasSubstr("\"SUBR\" is not supported"));

@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "server/foundation/string_utils.h"
 #include "server/foundation/sys_log.h"
+#include "server/sql/like_pattern.h"
 
 namespace dravik {
 namespace {
@@ -60,7 +61,7 @@ ISQLBuilder& TSQLBuilderDirect::SetIndexes(TTableIndexesPtr aIndexes) {
 std::string TSQLBuilderDirect::Build() {
   FSQLParser.emplace(FSql);
   FGroupColumns.clear();
-  FNeedsUnicode = !Select().FGroupBy.empty() ||
+  FNeedsUnicode = !Select().FGroupBy.empty() || Select().FHasDistinctArgument ||
                   std::ranges::any_of(Select().Expressions(),
                                       [](const TExpression* aClause) { return aClause->Any(IsWideLiteral); });
   RefuseHostFields();
@@ -194,7 +195,7 @@ std::string TSQLBuilderDirect::ConvertLikeUnlike(const TExpression& aLike) const
   const std::vector<TExpression>& operands = aLike.FOperands;
   const TExpression& pattern = operands[1];
   std::string text = ConvertValue(operands[0]) + (aLike.FIsNegated ? " NOT LIKE " : " like ");
-  text += pattern.FKind == ekLiteral ? Literal(ReplaceAll(pattern.FText, "...", "%")) : ConvertValue(pattern);
+  text += pattern.FKind == ekLiteral ? Literal(WithSqlWildcards(pattern.FText)) : ConvertValue(pattern);
   return operands.size() > 2 ? text + " escape " + ConvertValue(operands[2]) : text;
 }
 

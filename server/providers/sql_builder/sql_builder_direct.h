@@ -50,7 +50,7 @@ class TSQLBuilderDirect : public ISQLBuilder {
   virtual std::string ApplyMaxRows(std::string aSQL, int /*aRows*/) const { return aSQL; }
 
   const TTableIndex* FindIndex(std::string_view aColumnName, TIndexType aType) const;
-  // Whether the statement deals in text that may lie outside ASCII: a literal of its own, or a group's key.
+  // Whether the statement must tell texts outside ASCII apart: it has such a literal, groups or DISTINCT.
   bool NeedsUnicode() const { return FNeedsUnicode; }
 
   // An XPath condition that picks the first value of a local field out of LOCAL.REF.

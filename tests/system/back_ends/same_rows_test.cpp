@@ -37,6 +37,9 @@ constexpr TQuery kQueries[] = {
     {"select _ID from F_CUSTOMER where TOWN_COUNTRY = 'Zürich' order by _ID"},
     {"select _ID from F_CUSTOMER where SHORT_NAME like 'O''Brien...' order by _ID"},
     {"select _ID from F_CUSTOMER where SHORT_NAME not like '%Ольга' order by _ID"},
+    {"select _ID from F_FILE_CONTROL where _ID like 'CUSTOMER.%' and _ID like '%.%' and _ID like "
+     "'%.ACCOUNT'"},
+    {"select _ID from F_FILE_CONTROL where _ID like 'CUSTOMER....' and _ID like '....ACCOUNT'"},
     {"select _ID from F_SECTOR where DESCRIPTION = 'Cafés & restaurants'"},
     {"select _ID from F_CUSTOMER where CREDIT_LIMIT = '' order by _ID"},
     {"select _ID from F_CUSTOMER where CREDIT_LIMIT <> '' order by _ID"},

@@ -21,6 +21,7 @@ TEST(JbaseBuilder, WritesTheCondition) {
                   {"A IN ('x,)','y''s')", "A ='x,)' 'y''s'"},
                   {"A in (1,2) and (B = 3)", "A =1 2 AND (B = 3)"},
                   {"A like 'x%' and B = '5% in (a_b)'", "A LIKE 'x...' AND B = '5% in (a_b)'"},
+                  {"A like '%.x.%' or A like 'x....'", "A LIKE '....x.':'...' OR A LIKE 'x.':'...'"},
                   {"A not in (1,2) or B not like '%x'", "NOT (A =1 2) OR NOT (B LIKE '...x')"},
                   {"A unlike 'x%' and A not unlike 'y...'", "A UNLIKE 'x...' AND NOT (A UNLIKE 'y...')"},
                   {"not(a)ge -1 and b != 2 or c is not null and d between 1 and 2",
@@ -81,6 +82,9 @@ TEST(JbaseBuilder, RefusesWhatAHostWouldPassOver) {
                   {"distinct NAME from T", "EParserError: DISTINCT is not supported"},
                   {"count(*) from T group by NAME", "EParserError: GROUP BY is not supported"},
                   {"sum(AMOUNT) / 2 from T", "EParserError: sum(AMOUNT) / 2 is not supported on jBASE"},
+                  {"sum(TEXT[EX]) from T", ""},
+                  {"sum(TEXT[VN]) from T", "EParserError: sum(TEXT[VN]) is not supported on jBASE"},
+                  {"count(TEXT[EX]) from T", "EParserError: count(TEXT[EX]) is not supported on jBASE"},
                   {"sum(TEXT[2]) from T", "EParserError: sum(TEXT[2]) is not supported on jBASE"},
               });
 }

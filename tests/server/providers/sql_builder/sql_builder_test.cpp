@@ -180,6 +180,8 @@ TEST(SqlBuilder, RewritesAnAggregateStatementWhole) {
                   {"select avg(AMOUNT), sum(AMOUNT), sum(SECTOR) from F_T",
                    "select avg(" + Ms(9, "float") + "), sum(" + Ms(9, "bigint") + "), sum(" + Ms(7, "float") +
                        ") from S.T t"},
+                  {"select count(distinct NAME) from F_T",
+                   "select count(distinct " + Ms(3, "nvarchar(35)") + ") from S.T t"},
                   {"select top 2 SECTOR, count(*) from F_T group by SECTOR order by 1",
                    "select top 2 QX_KEY1, count(*) from (select t.*, " + Ms(7, "nvarchar(4)") +
                        " as QX_KEY1 from S.T t) t group by QX_KEY1 order by QX_KEY1"},

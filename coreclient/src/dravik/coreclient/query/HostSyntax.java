@@ -17,8 +17,8 @@ public final class HostSyntax {
   private static final Pattern NAME = Pattern.compile("[A-Za-z@][A-Za-z0-9._]*");
   /** Quotes, what a shell reads inside quotes, the host's wildcards, control characters and marks. */
   private static final Pattern SPECIAL = Pattern.compile("['\"`\\\\$!\\[\\]^\\x00-\\x1F\\x7F\\xFB-\\xFF]");
-  /** In the host's patterns "3N" means three digits, and "~" negates. */
-  private static final Pattern PATTERN_CODE = Pattern.compile("(?i)\\d[ANX]|~");
+  /** In the host's patterns "3N" means three digits, "~" negates, and "...." can be read in two ways. */
+  private static final Pattern PATTERN_CODE = Pattern.compile("(?i)\\d[ANX]|~|\\.{4}");
   private static final Pattern OPERATOR = Pattern.compile("[-+*/:(),\\[\\]]");
   /** None of these reads a file or calls a program, as TRANS, SUBR and the conversions can. */
   private static final List<String> FUNCTIONS = Arrays.asList("ABS", "COUNT", "DCOUNT", "DOWNCASE", "EXTRACT",

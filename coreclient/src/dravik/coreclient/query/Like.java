@@ -2,6 +2,7 @@ package dravik.coreclient.query;
 
 import dravik.coreclient.record.Item;
 import dravik.coreclient.record.Marks;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.function.Predicate;
@@ -11,12 +12,19 @@ final class Like implements Condition {
   private final Operand subject;
   private final boolean wanted;
   /** What stands before, between and behind the wildcards. */
-  private final List<String> pieces;
+  private final List<String> pieces = new ArrayList<>();
 
-  Like(Operand subject, boolean wanted, String pattern) {
+  /** The pattern comes in parts, so that a full stop at the end of one is not taken into a wildcard. */
+  Like(Operand subject, boolean wanted, List<String> parts) {
     this.subject = subject;
     this.wanted = wanted;
-    this.pieces = Arrays.asList(pattern.split("\\.\\.\\.", -1));
+    for (String part : parts) {
+      String[] split = part.split("\\.\\.\\.", -1);
+      if (!pieces.isEmpty()) {
+        split[0] = pieces.remove(pieces.size() - 1) + split[0];
+      }
+      pieces.addAll(Arrays.asList(split));
+    }
   }
 
   @Override

@@ -73,7 +73,7 @@ final class QueryParser {
   private Condition test(Operand subject) {
     if (tokens.peek().is("LIKE") || tokens.peek().is("UNLIKE")) {
       boolean wanted = tokens.next().is("LIKE");
-      return new Like(subject, wanted, literal().text);
+      return new Like(subject, wanted, pattern());
     }
     Relation relation = Relation.of(tokens.peek());
     if (relation == null) {
@@ -82,6 +82,14 @@ final class QueryParser {
     tokens.next();
     boolean isList = relation == Relation.EQ && atLiteral();
     return new Comparison(subject, relation, isList ? valueList() : Collections.singletonList(operand()));
+  }
+
+  private List<String> pattern() {
+    List<String> parts = new ArrayList<>();
+    do {
+      parts.add(literal().text);
+    } while (tokens.take(":"));
+    return parts;
   }
 
   private List<Operand> valueList() {
