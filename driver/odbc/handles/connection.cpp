@@ -13,7 +13,7 @@ TConnectionImpl::TConnectionImpl(std::shared_ptr<TEnvironment> aEnvironment)
     : FEnvironment(std::move(aEnvironment)), FSQLite(FEnvironment->SQLite()) {}
 
 TConnectionImpl::~TConnectionImpl() {
-  DisconnectQuietly();
+  CloseQuietly();
 }
 
 void TConnectionImpl::Connect(const std::string& aConnectionString) {
@@ -31,24 +31,34 @@ void TConnectionImpl::Connect(const std::string& aConnectionString) {
   try {
     FSQLite.Connect(kInMemoryDatabase);
   } catch (...) {
-    DisconnectQuietly();
+    CloseQuietly();
     throw;
   }
 }
 
 SQLRETURN TConnectionImpl::Disconnect() {
+  try {
+    Close();
+    return SQL_SUCCESS;
+  } catch (const std::exception& error) {
+    // After SQL_ERROR the driver manager would keep the handles of the statements that we have freed.
+    Diagnostics().AddOdbcError(error, "01002");
+    return SQL_SUCCESS_WITH_INFO;
+  }
+}
+
+void TConnectionImpl::Close() {
   FreeStatements();
-  const SQLRETURN result = FSQLite.Disconnect();
+  FSQLite.Disconnect();
   Logger().Flush();
   if (const TServerSession session = std::exchange(FSession, {}); session.FServer) {
     session.FServer->Disconnect(session.FId);
   }
-  return result;
 }
 
-void TConnectionImpl::DisconnectQuietly() noexcept {
+void TConnectionImpl::CloseQuietly() noexcept {
   try {
-    if (FSession.FServer) Disconnect();
+    if (FSession.FServer) Close();
   } catch (const std::exception& error) {
     Logger().Log(llError, DescribeError(error));
   }

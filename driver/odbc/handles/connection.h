@@ -20,7 +20,8 @@ class TConnectionImpl final : public TAbstractOdbc {
 
   // A failure leaves the connection closed.
   void Connect(const std::string& aConnectionString);
-  // Frees the statements that are left. The connection is closed even when the server cannot be told.
+  // Frees the statements that are left. When the server cannot be told, the connection is closed all the
+  // same, with a warning.
   SQLRETURN Disconnect();
 
   TEnvironment& GetEnvironment() const { return *FEnvironment; }
@@ -38,7 +39,8 @@ class TConnectionImpl final : public TAbstractOdbc {
  private:
   const TSqliteHandle& GetSQLiteHandle() const override { return FSQLite.Handle(); }
   void FreeStatements();
-  void DisconnectQuietly() noexcept;
+  void Close();
+  void CloseQuietly() noexcept;
 
   const std::shared_ptr<TEnvironment> FEnvironment;
   TSqliteConnection FSQLite;  // answers what we do not; the rows are read on the statements' own

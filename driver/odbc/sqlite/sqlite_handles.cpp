@@ -61,8 +61,8 @@ void TSqliteConnection::Connect(const std::string& aConnectionString) {
                                       nullptr, SQL_DRIVER_NOPROMPT));
 }
 
-SQLRETURN TSqliteConnection::Disconnect() {
-  return SqliteOdbc().SQLDisconnect(FHandle->Get());
+void TSqliteConnection::Disconnect() {
+  SqliteOdbc().SQLDisconnect(FHandle->Get());
 }
 
 TSqliteCursor::TSqliteCursor(TSqliteEnvironment& aEnvironment, const std::string& aConnectionString)

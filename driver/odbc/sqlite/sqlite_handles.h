@@ -57,7 +57,7 @@ class TSqliteConnection {
   ~TSqliteConnection();
 
   void Connect(const std::string& aConnectionString);
-  SQLRETURN Disconnect();
+  void Disconnect();
 
   const TSqliteHandle& Handle() const { return *FHandle; }
 

@@ -106,6 +106,20 @@ TEST_F(Connection, DisconnectFreesTheStatementsThatAreLeft) {
   EXPECT_THAT(FServer.TakeCalls(), ElementsAre("FinishJob 1", "FinishJob 2", "Disconnect 7"));
 }
 
+// After SQL_ERROR the driver manager would keep the statements' handles, and pass them to us again.
+TEST_F(Connection, DisconnectSucceedsWithAWarningWhenTheServerIsGone) {
+  {
+    TScriptedServer server;
+    FOdbc.AddDataSource("Mortal", server.Address());
+    Connect("DSN=Mortal");
+    server.Play({.FFiles = {ResultFile("A integer", "(1)")}, .FIsLocal = false});
+    ASSERT_EQ(Execute("select a"), SQL_SUCCESS);
+  }
+  EXPECT_EQ(SQLDisconnect(FConnection), SQL_SUCCESS_WITH_INFO);
+  EXPECT_THAT(Diagnostic(SQL_HANDLE_DBC, FConnection), AllOf(StartsWith("01002 "), HasSubstr("127.0.0.1")));
+  Connect();
+}
+
 TEST_F(Connection, LogsAtTheDataSourcesLevel) {
   const auto logOfAFailure = [&](const std::string& level, const std::string& sql) {
     const auto file = TOdbcFiles::LogDir() / (BuiltDriver().stem().string() + ".log");
