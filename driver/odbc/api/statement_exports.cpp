@@ -118,7 +118,7 @@ SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT aHandle, SQLUSMALLINT aOrientation, 
 SQLRETURN SQL_API SQLGetData(SQLHSTMT aHandle, SQLUSMALLINT aColumn, SQLSMALLINT aType, SQLPOINTER aValue,
                              SQLLEN aSize, SQLLEN* aIndicator) {
   return Guarded<TStmtImpl>(aHandle, kGetDataPolicy, [&](auto& stmt) {
-    return stmt.Rows().SQLGetData(aColumn, {aType, aValue, aSize, aIndicator});
+    return stmt.SQLGetData(aColumn, {aType, aValue, aSize, aIndicator});
   });
 }
 

@@ -18,7 +18,7 @@ TStmtImpl::TStmtImpl(std::shared_ptr<TConnectionImpl> aConnection)
       FRows(FResult, Diagnostics()) {}
 
 void TStmtImpl::SetStatement(std::string aText) {
-  if (aText != FStatement) FPreparedFields.clear();
+  if (aText != FStatement) ForgetDescription();
   FStatement = std::move(aText);
 }
 
@@ -108,7 +108,12 @@ void TStmtImpl::CloseResult() {
 void TStmtImpl::CloseResultAndDescription() {
   CloseResult();
   FRows.Restart();
+  ForgetDescription();
+}
+
+void TStmtImpl::ForgetDescription() {
   FPreparedFields.clear();
+  FDescribedAsBigint.clear();
 }
 
 }  // namespace dravik::driver

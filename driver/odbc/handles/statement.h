@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,12 @@ class TStmtImpl final : public TAbstractOdbc {
 
   // Columns and attributes (statement_attributes.cpp).
   SQLSMALLINT ColumnCount() const { return static_cast<SQLSMALLINT>(FResult.Columns().size()); }
-  void BindCol(SQLUSMALLINT aColumn, TTarget aTarget);
+  void BindCol(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+    FRows.Bindings().BindCol(aColumn, AsDescribed(aColumn, aTarget));
+  }
+  SQLRETURN SQLGetData(SQLUSMALLINT aColumn, const TTarget& aTarget) {
+    return FRows.SQLGetData(aColumn, AsDescribed(aColumn, aTarget));
+  }
   SQLRETURN SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffers& aBuffers);
   SQLRETURN SQLColAttributeW(SQLUSMALLINT aColumn, SQLUSMALLINT aField, const TAttributeBuffers& aBuffers);
   SQLRETURN SQLColAttributesW(SQLUSMALLINT aColumn, SQLUSMALLINT aField, const TAttributeBuffers& aBuffers);
@@ -100,8 +106,16 @@ class TStmtImpl final : public TAbstractOdbc {
   void RestartRows();
   void CloseResult();
   void CloseResultAndDescription();
+  void ForgetDescription();
   bool IsDescriptionOfResult() const;
 
+  // SQL_C_DEFAULT means 64 bits only to an application that was told of an SQL_BIGINT. One that asked before
+  // the execution heard of an SQL_INTEGER, and has made room for no more.
+  TTarget AsDescribed(SQLUSMALLINT aColumn, TTarget aTarget) const {
+    if (aTarget.FType == SQL_C_DEFAULT && FDescribedAsBigint.contains(aColumn)) aTarget.FType = SQL_C_SBIGINT;
+    return aTarget;
+  }
+  void NoteDescribedType(SQLUSMALLINT aColumn, SQLSMALLINT aType);
   SQLRETURN ColumnAttribute(TColAttributeFunction aFunction, SQLUSMALLINT aColumn, SQLUSMALLINT aField,
                             const TAttributeBuffers& aBuffers);
   SQLRETURN ForwardLasting(const std::function<SQLRETURN(SQLHSTMT)>& aCall);
@@ -115,8 +129,9 @@ class TStmtImpl final : public TAbstractOdbc {
 
   std::string FStatement;
   SQLULEN FMaxRows = 0;
-  std::optional<TExecuteRec> FExecInfo;     // of the execution whose result this is
-  std::vector<TFieldDesc> FPreparedFields;  // of FStatement, when it was prepared
+  std::optional<TExecuteRec> FExecInfo;       // of the execution whose result this is
+  std::vector<TFieldDesc> FPreparedFields;    // of FStatement, when it was prepared
+  std::set<SQLUSMALLINT> FDescribedAsBigint;  // columns of FStatement
 };
 
 }  // namespace dravik::driver

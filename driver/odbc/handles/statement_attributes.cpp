@@ -12,12 +12,12 @@ constexpr SQLUSMALLINT kColumnIsKey = 1212;
 
 }  // namespace
 
-void TStmtImpl::BindCol(SQLUSMALLINT aColumn, TTarget aTarget) {
-  const bool isDescribed = FResult.IsOpen() && aColumn >= 1 && aColumn <= ColumnCount();
-  if (aTarget.FType == SQL_C_DEFAULT && isDescribed && FResult.Column(aColumn).FType == SQL_BIGINT) {
-    aTarget.FType = SQL_C_SBIGINT;
+void TStmtImpl::NoteDescribedType(SQLUSMALLINT aColumn, SQLSMALLINT aType) {
+  if (aType == SQL_BIGINT) {
+    FDescribedAsBigint.insert(aColumn);
+  } else {
+    FDescribedAsBigint.erase(aColumn);
   }
-  FRows.Bindings().BindCol(aColumn, aTarget);
 }
 
 SQLRETURN TStmtImpl::SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffers& aBuffers) {
@@ -25,6 +25,7 @@ SQLRETURN TStmtImpl::SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffer
   const bool isPrepared = aColumn <= FPreparedFields.size() && column.FType != SQL_BIGINT;
   if (isPrepared) column = TColumn::FromField(FPreparedFields[aColumn - 1]);
 
+  if (aBuffers.FDataType) NoteDescribedType(aColumn, column.FType);
   Store(aBuffers.FDataType, column.FType);
   Store(aBuffers.FColumnSize, column.FSize);
   Store(aBuffers.FDecimalDigits, column.FDecimalDigits);
@@ -56,6 +57,7 @@ SQLRETURN TStmtImpl::ColumnAttribute(TColAttributeFunction aFunction, SQLUSMALLI
     return SQL_SUCCESS;
   }
   const TColumn& column = FResult.Column(aColumn);
+  if (aField == SQL_DESC_CONCISE_TYPE || aField == SQL_DESC_TYPE) NoteDescribedType(aColumn, column.FType);
   if (const auto text = column.TextAttribute(aField)) {
     return AnswerText(*text, aBuffers.FText, aBuffers.FTextLength, Diagnostics());
   }

@@ -68,10 +68,7 @@ SQLUSMALLINT TBindings::FillRow(SQLULEN aRow, const TResultSet& aResult, TValueR
 }
 
 TTarget TBindings::ElementOf(TTarget aArray, const TColumn& aColumn, SQLULEN aRow, SQLULEN aOffset) const {
-  if (aArray.FType == SQL_C_DEFAULT) {
-    // Who bound this was told of an SQL_INTEGER, and has made room for no more.
-    aArray.FType = DefaultCType(aColumn.FType == SQL_BIGINT ? SQLSMALLINT{SQL_INTEGER} : aColumn.FType);
-  }
+  if (aArray.FType == SQL_C_DEFAULT) aArray.FType = DefaultCType(aColumn.FType);
   const bool byColumn = FAttributes.FBindType == SQL_BIND_BY_COLUMN;
   const SQLULEN valueStep = byColumn ? aArray.ElementSize() : FAttributes.FBindType;
   const SQLULEN lengthStep = byColumn ? sizeof(SQLLEN) : FAttributes.FBindType;

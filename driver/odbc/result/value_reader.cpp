@@ -71,9 +71,8 @@ SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType) {
     case SQL_SMALLINT:
       return SQL_C_SSHORT;
     case SQL_INTEGER:
-      return SQL_C_SLONG;
     case SQL_BIGINT:
-      return SQL_C_SBIGINT;
+      return SQL_C_SLONG;
     case SQL_DOUBLE:
       return SQL_C_DOUBLE;
     case SQL_WCHAR:

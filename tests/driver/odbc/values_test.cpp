@@ -65,6 +65,25 @@ TEST_F(Values, OnlyAColumnThatNeeds64BitsIsABigint) {
   EXPECT_EQ(value, 2147483648);
 }
 
+TEST_F(Values, TheDefaultTypeIsNoWiderThanTheApplicationWasTold) {
+  Query("N integer", "(1000123456789012)");
+  EXPECT_THAT(Columns(), ElementsAre("N -5 19"));
+  SQLCloseCursor(FStatement);
+
+  FServer.Play({.FFiles = {ResultFile("N integer", "(1000123456789012), (1000123456789013)")},
+                .FDescriptionFile = ResultFile("N integer")});
+  SQLPrepareW(FStatement, TWide("select n"), SQL_NTS);
+  EXPECT_THAT(Columns(), ElementsAre("N 4 10"));
+  SQLExecute(FStatement);
+
+  std::array<SQLINTEGER, 2> valueAndNeighbour{7, 7};
+  SQLFetch(FStatement);
+  EXPECT_EQ(Outcome(SQLGetData(FStatement, 1, SQL_C_DEFAULT, valueAndNeighbour.data(), 0, nullptr)), "22003");
+  SQLBindCol(FStatement, 1, SQL_C_DEFAULT, valueAndNeighbour.data(), 0, nullptr);
+  EXPECT_EQ(Outcome(SQLFetch(FStatement)), "22003");
+  EXPECT_THAT(valueAndNeighbour, ElementsAre(7, 7));
+}
+
 TEST_F(Values, AColumnMayHaveAnyName) {
   Query(R"("a""b" integer, "it's ?; {d}" integer, "--" integer, "/*" integer, "order" integer)",
         "(1, 2, 3, 4, 5)");
@@ -276,6 +295,7 @@ TEST_F(Rowsets, BindByRowWithAnOffset) {
   SQLSetStmtAttrW(FStatement, SQL_ATTR_ROW_BIND_TYPE, Attribute(sizeof(TRow)), 0);
   SQLSetStmtAttrW(FStatement, SQL_ATTR_ROW_BIND_OFFSET_PTR, &offset, 0);
   Query("N integer, NAME character(4)", "(1000123456789012, 'ab'), (2, null), (3, 'cdef')");
+  ASSERT_EQ(NumberAttribute(1, SQL_DESC_CONCISE_TYPE), SQL_BIGINT);
   SQLBindCol(FStatement, 1, SQL_C_DEFAULT, &rows[0].FNumber, 0, nullptr);
   SQLBindCol(FStatement, 2, SQL_C_CHAR, rows[0].FName.data(), 5, &rows[0].FNameLength);
   ASSERT_EQ(SQLFetch(FStatement), SQL_SUCCESS);
