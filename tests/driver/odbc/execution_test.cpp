@@ -242,6 +242,20 @@ TEST_F(Execution, ALocalFileThatIsNotOursToOpenIsDownloaded) {
   EXPECT_THAT(FServer.TakeCalls(), Contains("GetFile"));
 }
 
+TEST_F(Execution, OnlyAServerOnLoopbackIsBelievedThatItsFileIsLocal) {
+  FServer.Play({.FFiles = {Numbers("(1)")}, .FDescriptionFile = Numbers("")});
+  // 0.0.0.0 is no loopback address, yet the system delivers it to 127.0.0.1.
+  for (const auto& [host, downloads] : {std::pair{"127.0.0.1", 0}, {"0.0.0.0", 2}}) {
+    Disconnect();
+    FOdbc.AddDataSource(host, host + FServer.Address().substr(FServer.Address().find(':')));
+    Connect(fmt::format("DSN={}", host));
+    SQLPrepareW(FStatement, TWide("select a"), SQL_NTS);
+    SQLExecute(FStatement);
+    EXPECT_THAT(Rows(), ElementsAre("1"));
+    EXPECT_THAT(FServer.TakeCalls(), Contains("GetFile").Times(downloads)) << host;
+  }
+}
+
 TEST_F(Execution, ADownloadNeedsATemporaryFolder) {
   FServer.Play({.FFiles = {Numbers("(1)")}, .FIsLocal = false, .FOnFile = DeleteFile});
   fs::remove(FOdbc.TempDir());

@@ -137,22 +137,24 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
   // clang-format off
 #define CHECK(handle, name) \
   EXPECT_EQ(CallEmpty(DRIVER(name), nullptr), SQL_INVALID_HANDLE) << #name; \
-  EXPECT_NE(CallEmpty(DRIVER(name), handle), SQL_INVALID_HANDLE) << #name;
-  CHECK(FEnv, SQLGetEnvAttr) CHECK(FEnv, SQLSetEnvAttr) CHECK(FDbc, SQLConnectW) CHECK(FDbc, SQLDriverConnectW)
-  CHECK(FDbc, SQLGetConnectAttrW) CHECK(FDbc, SQLSetConnectAttrW) CHECK(FDbc, SQLGetConnectOptionW)
-  CHECK(FDbc, SQLGetFunctions) CHECK(FDbc, SQLGetInfoW) CHECK(FDbc, SQLNativeSqlW) CHECK(FStmt, SQLGetData)
-  CHECK(FStmt, SQLFetch) CHECK(FStmt, SQLSetPos) CHECK(FStmt, SQLCancel) CHECK(FStmt, SQLCloseCursor)
-  CHECK(FStmt, SQLTablesW) CHECK(FStmt, SQLColumnsW) CHECK(FStmt, SQLStatisticsW) CHECK(FStmt, SQLGetTypeInfoW)
-  CHECK(FStmt, SQLTablePrivilegesW) CHECK(FStmt, SQLPrepareW) CHECK(FStmt, SQLExecute) CHECK(FStmt, SQLExecDirectW)
-  CHECK(FStmt, SQLNumResultCols) CHECK(FStmt, SQLDescribeColW) CHECK(FStmt, SQLColAttributeW)
-  CHECK(FStmt, SQLColAttributesW) CHECK(FStmt, SQLRowCount) CHECK(FStmt, SQLNumParams) CHECK(FStmt, SQLDescribeParam)
-  CHECK(FStmt, SQLGetStmtAttrW) CHECK(FStmt, SQLSetStmtAttrW) CHECK(FStmt, SQLGetCursorNameW)
-  CHECK(FStmt, SQLSetCursorNameW) CHECK(FStmt, SQLParamOptions) CHECK(FStmt, SQLExtendedFetch)
-  CHECK(FStmt, SQLFetchScroll) CHECK(FStmt, SQLMoreResults) CHECK(FStmt, SQLSpecialColumnsW) CHECK(FStmt, SQLFreeStmt)
+  EXPECT_NE(CallEmpty(DRIVER(name), handle), SQL_INVALID_HANDLE) << #name
+  CHECK(FEnv, SQLGetEnvAttr); CHECK(FEnv, SQLSetEnvAttr); CHECK(FDbc, SQLConnectW);
+  CHECK(FDbc, SQLDriverConnectW); CHECK(FDbc, SQLGetConnectAttrW); CHECK(FDbc, SQLSetConnectAttrW);
+  CHECK(FDbc, SQLGetConnectOptionW); CHECK(FDbc, SQLGetFunctions); CHECK(FDbc, SQLGetInfoW);
+  CHECK(FDbc, SQLNativeSqlW); CHECK(FStmt, SQLGetData); CHECK(FStmt, SQLFetch); CHECK(FStmt, SQLSetPos);
+  CHECK(FStmt, SQLCancel); CHECK(FStmt, SQLCloseCursor); CHECK(FStmt, SQLTablesW); CHECK(FStmt, SQLColumnsW);
+  CHECK(FStmt, SQLStatisticsW); CHECK(FStmt, SQLGetTypeInfoW); CHECK(FStmt, SQLTablePrivilegesW);
+  CHECK(FStmt, SQLPrepareW); CHECK(FStmt, SQLExecute); CHECK(FStmt, SQLExecDirectW);
+  CHECK(FStmt, SQLNumResultCols); CHECK(FStmt, SQLDescribeColW); CHECK(FStmt, SQLColAttributeW);
+  CHECK(FStmt, SQLColAttributesW); CHECK(FStmt, SQLRowCount); CHECK(FStmt, SQLNumParams);
+  CHECK(FStmt, SQLDescribeParam); CHECK(FStmt, SQLGetStmtAttrW); CHECK(FStmt, SQLSetStmtAttrW);
+  CHECK(FStmt, SQLGetCursorNameW); CHECK(FStmt, SQLSetCursorNameW); CHECK(FStmt, SQLParamOptions);
+  CHECK(FStmt, SQLExtendedFetch); CHECK(FStmt, SQLFetchScroll); CHECK(FStmt, SQLMoreResults);
+  CHECK(FStmt, SQLSpecialColumnsW); CHECK(FStmt, SQLFreeStmt);
 #undef CHECK
-      // clang-format on
+  // clang-format on
 
-      ASSERT_EQ(DRIVER(SQLExecDirectW)(FStmt, TWide("select a"), SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(DRIVER(SQLExecDirectW)(FStmt, TWide("select a"), SQL_NTS), SQL_SUCCESS);
   ASSERT_EQ(DRIVER(SQLExtendedFetch)(FStmt, SQL_FETCH_NEXT, 0, nullptr, nullptr), SQL_SUCCESS);
   for (SQLSMALLINT number = -30; number < 1300; ++number) {
     const auto type = static_cast<SQLUSMALLINT>(number);
