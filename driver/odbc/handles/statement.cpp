@@ -77,7 +77,7 @@ void TStmtImpl::RestartRows() {
   }
 }
 
-// The server describes the rows that it selects; an outer query may make other columns of them.
+// A table's dictionary may have changed since the statement was prepared.
 bool TStmtImpl::IsDescriptionOfResult() const {
   return std::ranges::equal(
       FPreparedFields, FResult.Columns(), [](const TFieldDesc& field, const TColumn& column) {
