@@ -105,8 +105,7 @@ class TjBaseProvider final : public TAbstractProvider {
   const TClientLink FLink;
   const int FCompression;
   TSysInfo FSysInfo;
-  // A stop brings FinishSelection at once, on another thread; it must not overtake the selection that it
-  // ends.
+  // A stop brings FinishSelection at once, on another thread; it must not overtake its own selection.
   std::mutex FSelectionLock;  // guards FSelectionSent, and is held during that request
   bool FSelectionSent = false;
 };

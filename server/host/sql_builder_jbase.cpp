@@ -142,10 +142,9 @@ std::string TSQLBuilderJbase::GetLinkFieldsInfo() const {
     const TT24Field* source = FFields->FindByName(sourceName);
     if (!source) throw EFieldNotFound("Field \"{}\" not found.", sourceName);
     const TLinkTarget target = FindLinkTarget(field, FInfoProvider);
-    // Of a local field there the host sends all of LOCAL.REF, and the column picks its value.
-    items.push_back(Join(
-        {FieldNumberOf(*source), SQLToT24Name(target.FTableName), std::to_string(target.FColumn.Index())},
-        kPartSeparator));
+    items.push_back(
+        Join({FieldNumberOf(*source), SQLToT24Name(target.FTableName), FieldNumberOf(target.FColumn)},
+             kPartSeparator));
   }
   return Join(items, kItemSeparator);
 }

@@ -24,7 +24,7 @@ std::string FieldNumberOf(const TT24Field& aColumn);
 // Arithmetic, CASE and function calls pass through, for the component to refuse.
 //
 // The other pieces separate their items by "_$$_" and the parts of an item by "_$_". A local
-// field as an argument or as the source of a link is its field number, "." and its value number: 12.3
+// field as an argument or at either end of a link is its field number, "." and its value number: 12.3
 class TSQLBuilderJbase {
  public:
   // Raises EParserError, also for what a host cannot do: DISTINCT, GROUP BY, HAVING, an aggregate inside a

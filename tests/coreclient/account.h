@@ -26,7 +26,8 @@ class TAccountTest : public testing::Test {
     return TranslateChars(aText, "\xFF\xFE\xFD\xFC", "|^]~");
   }
 
-  // "F.T" has the stored columns A and B, the local column L, the pointer P to B and the computed column I.
+  // "F.T" has the stored columns A and B, the local column L, the pointer P to B, and the computed columns I
+  // and (the bank's own) U.
   TAccountTest() {
     AddFile("F.T");
     AddFile("F.STANDARD.SELECTION");
@@ -38,7 +39,7 @@ class TAccountTest : public testing::Test {
     create_directories(FFolder / "data" / aName);
   }
   void Define(const std::string& aApplication) {
-    Put(aApplication, "@ID]A]B]LOCAL.REF]P]I^D]D]D]D]P]I^0]1]2]3]B]A*2^^^^^^^^^^^^L^^LOCAL.REF<1,2>",
+    Put(aApplication, "@ID]A]B]LOCAL.REF]P]I^D]D]D]D]P]I^0]1]2]3]B]A*2^^^^^^^^^^^^L]U^^LOCAL.REF<1,2>]L*2",
         "F.STANDARD.SELECTION");
   }
   void Put(const std::string& aId, std::string_view aContent, const std::string& aFile = "F.T") {

@@ -42,7 +42,7 @@ class THashedFiles : public TAccountTest {
 
 TEST_F(THashedFiles, LeavesSelectingEvaluatingAndCallingToTheHost) {
   EXPECT_EQ(Select({{"Where", "I > -1 AND NOT (P ='x' 2 OR L LIKE 'a...') OR EVAL'LEN(A):''x''' <> B"},
-                    {"OrderBy", "BY-DSND A"},
+                    {"OrderBy", "BY-DSND A BY U"},
                     {"MaxRows", "2"},
                     {"UDF", "SUB_$_#1_$_k"},
                     {"Eval", "field(local_ref,'.',1)"},
@@ -50,7 +50,7 @@ TEST_F(THashedFiles, LeavesSelectingEvaluatingAndCallingToTheHost) {
             "d|3|BNK:3+k^host:d\nb/c|2^é]x|BNK:2+k^host:b/c");
   EXPECT_THAT(RuntimeLog(),
               HasSubstr("SELECT F.T WITH ((I GT '-1' AND NOT ((B EQ 'x' '2' OR L LIKE 'a...'))) OR "
-                        "EVAL 'LEN( A ) : \"x\"' NE B) BY-DSND A BY @ID\n"));
+                        "EVAL 'LEN( A ) : \"x\"' NE B) BY-DSND A BY U BY @ID\n"));
   EXPECT_THAT(RuntimeLog(), HasSubstr("EVALUATE F.T FIELD( LOCAL.REF , \".\" , 1 )\n"));
 
   EXPECT_EQ(Ask("AGG", {{"AggFields", "C0,S1,C2"}}), "AGG|3^6^2");

@@ -82,6 +82,7 @@ std::vector<TFieldInfoRec> PrepareFields(const TT24Fields& aSelectedFields, bool
     if (IsDerivedKind(field.FieldKind())) {
       info.FSource = fsDerivedValue;
       info.FIndex = nextDerived[field.FieldKind()]++;
+      info.FIsLocalField = false;  // of a link to one, the host sends that local field alone
     }
   }
   return infos;

@@ -42,7 +42,7 @@ bool TypeParts(const TjBASEComm& aComm, TParamList aParams, const std::string& a
                std::string_view aSource) {
   aParams.Remove("log");
   const auto parts = UploadParts(aSource);
-  const std::size_t partSize = std::max(parts.front().size(), parts.size() == 1 ? kLinesPerPart : 0);
+  const std::size_t partSize = std::max(parts.front().size(), kLinesPerPart);
   std::atomic<bool> failed = false;
   std::vector<std::jthread> tasks;
   for (std::size_t index = 0; index < parts.size() && !parts[index].empty(); ++index) {

@@ -238,14 +238,22 @@ TEST_P(TBankJobs, ComputesUserDefinedLinkAndEvalFields) {
   TRows holders;
   for (const TView& account : All("FBNK.ACCOUNT")) {
     const std::string segment = One("FBNK.CUSTOMER", account["CUSTOMER"])["SEGMENT"];
-    for (const std::string& id : account.Values("JOINT.HOLDER"))
-      holders.push_back({id, One("FBNK.CUSTOMER", id)["SHORT.NAME"], segment});
+    for (const std::string& id : account.Values("JOINT.HOLDER")) {
+      const TView holder = One("FBNK.CUSTOMER", id);
+      holders.push_back({id, holder["SHORT.NAME"], holder["RISK.SCORE"], segment});
+    }
   }
-  EXPECT_EQ(
-      FEngine.Rows(
-          "select JOINT_HOLDER[ex], JOINT_HOLDER>F_CUSTOMER>SHORT_NAME[ex], CUSTOMER>F_CUSTOMER>SEGMENT "
-          "from F_ACCOUNT where JOINT_HOLDER is not null"),
-      holders);
+  EXPECT_EQ(FEngine.Rows("select JOINT_HOLDER[ex], JOINT_HOLDER>F_CUSTOMER>SHORT_NAME[ex], "
+                         "JOINT_HOLDER>F_CUSTOMER>RISK_SCORE[ex], "
+                         "CUSTOMER>F_CUSTOMER>SEGMENT from F_ACCOUNT where JOINT_HOLDER is not null"),
+            holders);
+
+  // A local field with several values is the same through a link as in its own table.
+  for (const char* tags : {"", "[2]", "[ex]", "[ex2]", "[vn]"}) {
+    EXPECT_EQ(FEngine.Rows(fmt::format("select _ID>F_CUSTOMER>ADVISER{} from F_CUSTOMER", tags)),
+              FEngine.Rows(fmt::format("select ADVISER{} from F_CUSTOMER", tags)))
+        << tags;
+  }
 }
 
 TEST_P(TBankJobs, ReadsAProgramAsATable) {

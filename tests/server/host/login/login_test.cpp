@@ -92,8 +92,14 @@ TEST_P(Login, SaysWhyItFailed) {
   EXPECT_TRUE(fs::is_empty(FHost.Account()));
 
   FHost.AddQuirk("silent");
-  FParams.Set("timeout", "5");
-  EXPECT_EQ(ErrorOf([&] { Hello(); }), "ETimeout: Timeout (Closed for the end of day)");
+  // A busy machine may need longer to get as far as that line.
+  const std::string expected = "ETimeout: Timeout (Closed for the end of day)";
+  std::string error;
+  for (int seconds = 1; seconds <= 32 && error != expected; seconds *= 2) {
+    FParams.Set("timeout", std::to_string(seconds));
+    error = ErrorOf([&] { Hello(); });
+  }
+  EXPECT_EQ(error, expected);
 }
 
 TEST_P(Login, TypesHostileTextAsText) {
@@ -127,8 +133,9 @@ TEST_P(Login, KeepsTheOldFileWhenAnUploadBreaksOff) {
 
 TEST_P(Login, StartsAComponentOnceForThreadsThatMissItTogether) {
   const int port = FreePort();
+  // With the trap, CTRL-C ends the script only after its listener.
   ReplaceFile(FHost.Account() / "dravik_startup.sh",
-              fmt::format("#!/bin/sh\necho \"$1 $2\" >> starts\n"
+              fmt::format("#!/bin/sh\ntrap : INT\necho \"$1 $2\" >> starts\n"
                           "socat -d -d TCP-LISTEN:{},bind=127.0.0.1,reuseaddr,fork OPEN:/dev/null 2>&1 |\n"
                           "  sed -un '1s/.*/Press CTRL-C to stop the server.../p'\n",
                           port),

@@ -66,7 +66,7 @@ TEST(JbaseBuilder, DescribesLinksEvalsAndTableArguments) {
   ExpectTexts(Piece(&TSQLBuilderJbase::GetLinkFieldsInfo, "select {} from T c"),
               {
                   {"c.SECTOR>SECTOR>DESCRIPTION[EX] d, NAME, SEGMENT>U_V>ADVISER",
-                   "7_$_FBNK.SECTOR_$_3_$$_64.1_$_U.V_$_64"},
+                   "7_$_FBNK.SECTOR_$_3_$$_64.1_$_U.V_$_64.3"},
                   {"NOPE>SECTOR>DESCRIPTION", "EFieldNotFound: Field \"NOPE\" not found."},
                   {"SECTOR>SECTOR>NOPE", "EFieldNotFound: Field \"SECTOR>NOPE\" not found."},
               });

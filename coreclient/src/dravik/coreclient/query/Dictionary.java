@@ -50,6 +50,10 @@ public final class Dictionary {
     for (int entry = 1; entry <= entries; entry++) {
       columns.putIfAbsent(key(value(definition, NAMES, entry)), otherColumn(definition, entry));
     }
+    // What is left of the bank's own names, the host computes.
+    for (String name : Marks.split(definition.field(LOCAL_NAMES), Marks.VALUE)) {
+      columns.putIfAbsent(key(name), new Column(name.trim(), null));
+    }
     columns.putIfAbsent(key("@ID"), new Column("@ID", FieldRef.ID));
   }
 
