@@ -1,6 +1,7 @@
 #include <cstddef>
 // libtelnet's header relies on the one above.
 #include <libtelnet.h>
+#include <sys/socket.h>
 
 #include "platform/socket.h"
 #include "platform/terminal/terminal.h"
@@ -20,6 +21,9 @@ class TTelnet final : public ITerminal {
         FSocket(TSocket::Connect(aAddress.FHost, aAddress.FPort, FTimeout)),
         FProtocol(telnet_init(kOptions, OnEvent, 0, this), telnet_free) {
     if (!FProtocol) throw std::bad_alloc();
+    // A host sends half of its "data mark" command as urgent data; without it the other half would be text.
+    const int on = 1;
+    setsockopt(FSocket.Descriptor(), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
     // Otherwise the host strips the eighth bit of what is typed, a password's included.
     telnet_negotiate(FProtocol.get(), TELNET_WILL, TELNET_TELOPT_BINARY);
     Flush();

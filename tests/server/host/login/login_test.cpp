@@ -183,6 +183,13 @@ TEST_F(TelnetLogin, KeepsARunningCommandAliveWithEmptyLines) {
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(heard) && ReadFile(heard).starts_with("\n\n"); }));
 }
 
+TEST_F(TelnetLogin, TakesTheHostsUrgentDataMarkForNoText) {
+  // The server sends one when a program discards the terminal's output.
+  const std::string program = "import termios; termios.tcflush(1, termios.TCOFLUSH); print(6 * 7)";
+  EXPECT_THAT(FComm.Execute(FParams, {"python3", "-c", program}, false),
+              testing::AllOf(HasSubstr("42"), Not(HasSubstr("ò"))));
+}
+
 class SSHLogin : public testing::Test, protected TLoginFixture {
  protected:
   SSHLogin() : TLoginFixture(TLoginKind::SSH) {}
