@@ -34,11 +34,9 @@ TOwnedFile WriteCatalogueFile(const TServerConfig& aConfig,
                               const std::function<void(TSqliteDatabase&)>& aFill) {
   TOwnedFile file = aConfig.TempFile();
   TSqliteDatabase database(file.Path(), TSqliteMode::smReadWrite);
+  database.Execute("pragma page_size = 4096; pragma cache_size = 10000");
   // The file is read once and thrown away, so nothing has to survive a crash.
-  database.Execute(
-      "pragma page_size = 4096; pragma cache_size = 10000; pragma journal_mode = off; pragma synchronous = "
-      "off;"
-      "begin deferred");
+  database.Execute("pragma journal_mode = off; pragma synchronous = off; begin deferred");
   aFill(database);
   database.Execute("commit");
   database.Close();
