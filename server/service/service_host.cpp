@@ -7,6 +7,7 @@
 #include "platform/stop_signals.h"
 #include "server/service/service_identity.h"
 #include "server/shell/server.h"
+#include "server/shell/stop_limit.h"
 
 namespace dravik {
 namespace {
@@ -29,6 +30,7 @@ void RunService(const std::filesystem::path& aConfigFolder) {
   TStopSignals signals;
   TFoundation foundation(aConfigFolder);
   const TFile lock = LockService(aConfigFolder);
+  TStopLimit stopLimit;
   TServerComponents components(foundation);
   TServer server(components);
   Notify(fmt::format("READY=1\nSTATUS={}", kServiceDescription));
@@ -36,7 +38,8 @@ void RunService(const std::filesystem::path& aConfigFolder) {
 
   signals.Wait();
   Notify("STOPPING=1");
-  server.CancelJobs("Service stopped.");
+  stopLimit.Start();
+  server.Stop("Service stopped.");
 }
 
 }  // namespace dravik

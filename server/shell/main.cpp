@@ -6,17 +6,20 @@
 #include "platform/program.h"
 #include "platform/stop_signals.h"
 #include "server/shell/server.h"
+#include "server/shell/stop_limit.h"
 
 namespace dravik {
 namespace {
 
-void RunConsoleServer(TServerComponents& aComponents, TStopSignals& aSignals, bool aStopAtOnce) {
+void RunConsoleServer(TServerComponents& aComponents, TStopSignals& aSignals, TStopLimit& aStopLimit,
+                      bool aStopAtOnce) {
   Logger().Log(llInfo, "Temp={}", aComponents.ServerConfig().TempDir().string());
   TServer server(aComponents);
   fmt::print("\nBackground server is running.\n\nPress [Enter] to close the server.\n\n");
   std::fflush(stdout);
   if (!aStopAtOnce) aSignals.WaitForSignalOrLine();
-  server.CancelJobs("Server stopped.");
+  aStopLimit.Start();
+  server.Stop("Server stopped.");
 }
 
 int Main(const TArguments& aArguments) {
@@ -27,9 +30,10 @@ int Main(const TArguments& aArguments) {
 
   TFoundation foundation(GetConfigFolder(), /*aEchoLogToConsole=*/true);
   Logger().Log(llInfo, title);
+  TStopLimit stopLimit;
   TServerComponents components(foundation);
   // "install" only proves that the port can be opened.
-  RunConsoleServer(components, signals, HasSwitch(aArguments, "install"));
+  RunConsoleServer(components, signals, stopLimit, HasSwitch(aArguments, "install"));
   return 0;
 }
 

@@ -3,6 +3,9 @@
 namespace dravik {
 namespace {
 
+// Clients poll once a second; without this wait a query of a few rows would take that long.
+constexpr std::chrono::milliseconds kFirstPollWait{500};
+
 int ConfiguredPort(const TServerConfig& aConfig) {
   const std::string text = aConfig.Port();
   if (const std::optional<int> port = ParsePort(text)) return *port;
@@ -15,14 +18,19 @@ int ConfiguredPort(const TServerConfig& aConfig) {
 
 TServer::TServer(TServerComponents& aComponents)
     : FComponents(aComponents),
-      FRestServer(aComponents, THttpServer::kWorkerCount / 2),
+      FWaitingRoom(THttpServer::kWorkerCount / 2, kFirstPollWait),
+      FRestServer(aComponents, FWaitingRoom),
       FHttpServer(
           ConfiguredPort(aComponents.ServerConfig()),
           [this](const THttpRequest& request) { return FRestServer.Handle(request); },
           [this] { FComponents.ConnectionPool().EndCurrentThread(); }) {}
 
-void TServer::CancelJobs(const std::string& aReason) try {
+void TServer::Stop(const std::string& aReason) try {
+  FRestServer.DeleteHandedOutFiles();
   FComponents.JobList().CancelAll(aReason);
+  FHttpServer.Stop();
+  // Before the workers are waited for: it ends whatever the last calls have begun meanwhile.
+  FRestServer.CloseSessions();
 } catch (const std::exception& error) {
   Logger().Log(llError, "Cancelling the jobs failed. {}", DescribeError(error));
 }

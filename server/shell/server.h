@@ -6,19 +6,19 @@
 
 namespace dravik {
 
-// The server on the network, which both hosts run. Its end stops the listening, ends every session with its
-// jobs and leaves no result file behind.
+// The server on the network, which both hosts run. Its end waits for the calls in progress.
 class TServer {
  public:
   // Listens on the configured port when this returns; raises when there is none or it cannot be opened.
   explicit TServer(TServerComponents& aComponents);
 
-  // A host calls this before it ends the server: clients that are waiting learn the reason, and no worker is
-  // left waiting for a job. Never raises.
-  void CancelJobs(const std::string& aReason);
+  // A host calls this before it ends the server: the jobs end with aReason, which waiting clients learn, then
+  // the serving and the sessions end. The result files are gone before anything is waited for. Never raises.
+  void Stop(const std::string& aReason);
 
  private:
   TServerComponents& FComponents;
+  TWaitingRoom FWaitingRoom;
   TOdbcRestServer FRestServer;
   THttpServer FHttpServer;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/files.h"
 #include "platform/process_use.h"
 #include "server/engine/consumers/consumer_list.h"
 #include "server/engine/processors/processor_list.h"
@@ -143,6 +144,10 @@ std::vector<TJobInfo> TJobList::GetJobInfo() const {
 void TJobList::CancelAll(const std::string& aReason) {
   const std::lock_guard lock(FLock);
   for (const auto& [id, job] : FJobs) job->Cancel(aReason);
+  // Before the wait, which a silent back end can draw out until the process is ended.
+  for (const auto& [id, job] : FJobs) {
+    while (const auto file = job->GetNextDataFile()) DeleteFile(*file);
+  }
   for (const auto& [id, job] : FJobs) job->AwaitEnd();
 }
 

@@ -62,7 +62,8 @@ class TJobList {
   int GetCount() const;
   // By status, and within a status the newest first.
   std::vector<TJobInfo> GetJobInfo() const;
-  // Cancels every job and waits for all. The failure of a job that had failed is not raised again.
+  // Cancels every job, deletes the results that nobody has taken and waits for all. The failure of a job that
+  // had failed is not raised again.
   void CancelAll(const std::string& aReason);
 
  private:

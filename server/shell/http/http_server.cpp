@@ -22,8 +22,7 @@ THttpServer::THttpServer(int aPort, THttpHandler aHandler, std::function<void()>
   }
 }
 
-THttpServer::~THttpServer() {
-  // All are told before any is joined.
+void THttpServer::Stop() {
   for (std::jthread& thread : FThreads) thread.request_stop();
 }
 

@@ -14,15 +14,18 @@
 namespace dravik {
 
 // Serves HTTP on a port from a fixed set of worker threads, one request for each connection, so that no
-// worker is ever kept by a client between its calls. Listens from construction to destruction; the destructor
-// waits for the handlers that are running and breaks off every transfer.
+// worker is ever kept by a client between its calls. Listens from construction on.
 class THttpServer {
  public:
   static constexpr int kWorkerCount = 32;
 
   // aHandler and aOnWorkerEnd run on the workers. Raises when the port cannot be opened.
   THttpServer(int aPort, THttpHandler aHandler, std::function<void()> aOnWorkerEnd);
-  ~THttpServer();
+  // Waits for the handlers that are running.
+  ~THttpServer() { Stop(); }
+
+  // Takes up no more requests and breaks off every transfer, without waiting.
+  void Stop();
 
  private:
   struct TWaiting {

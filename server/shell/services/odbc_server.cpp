@@ -14,9 +14,6 @@ using nlohmann::json;
 static_assert(TJobStatusAnswer::kRunning == jsRunning && TJobStatusAnswer::kFinished == jsFinished &&
               TJobStatusAnswer::kCanceled == jsCanceled && TJobStatusAnswer::kClosed == jsClosed);
 
-// Clients poll once a second; without this a query of a few rows would take that long.
-constexpr std::chrono::milliseconds kFirstPollHold{500};
-
 std::shared_ptr<TJob> JobOf(const TSession& aSession, std::int32_t aJobId) {
   std::shared_ptr<TJob> job = aSession.FindJob(aJobId);
   if (!job) throw Exception("Job {} not found.", aJobId);
@@ -91,10 +88,7 @@ std::string TOdbcServer::GetJobFileName(std::int32_t aSessionId, std::int32_t aJ
 TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
   const auto session = Find(aSessionId);
   const auto job = JobOf(*session, aJobId);
-  if (session->IsFirstPoll(aJobId) && FWaitingRoom.try_acquire()) {
-    job->WaitWhileRunning(kFirstPollHold);
-    FWaitingRoom.release();
-  }
+  if (session->IsFirstPoll(aJobId)) FWaitingRoom.WaitFor(*job);
 
   // The status is read before the file is taken: an answer that says "finished" must not miss the last file.
   TJobStatusAnswer answer{.FStatus = job->GetStatus(), .FReason = job->GetReason()};

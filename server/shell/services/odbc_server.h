@@ -1,9 +1,8 @@
 #pragma once
 
-#include <semaphore>
-
 #include "protocol/services/odbc_api.h"
 #include "server/shell/components.h"
+#include "server/shell/services/waiting_room.h"
 #include "server/shell/sessions/session_list.h"
 
 namespace dravik {
@@ -16,9 +15,8 @@ struct ENotSupportedVersion : Exception {
 // a new one.
 class TOdbcServer final : public IOdbcApi {
  public:
-  // aWaitingRoom limits how many calls may hold their answer for a job that is about to end.
-  TOdbcServer(TServerComponents& aComponents, TSessionList& aSessions,
-              std::counting_semaphore<>& aWaitingRoom, std::string aRemoteIp)
+  TOdbcServer(TServerComponents& aComponents, TSessionList& aSessions, TWaitingRoom& aWaitingRoom,
+              std::string aRemoteIp)
       : FComponents(aComponents),
         FSessions(aSessions),
         FWaitingRoom(aWaitingRoom),
@@ -45,7 +43,7 @@ class TOdbcServer final : public IOdbcApi {
 
   TServerComponents& FComponents;
   TSessionList& FSessions;
-  std::counting_semaphore<>& FWaitingRoom;
+  TWaitingRoom& FWaitingRoom;
   const std::string FRemoteIp;
 };
 

@@ -17,15 +17,15 @@ const std::string& PostedBody(const THttpRequest& aRequest) {
 
 }  // namespace
 
-TOdbcRestServer::TOdbcRestServer(TServerComponents& aComponents, int aMaxHeldPolls)
+TOdbcRestServer::TOdbcRestServer(TServerComponents& aComponents, TWaitingRoom& aWaitingRoom)
     : FComponents(aComponents),
       FAdministrators(aComponents.ServerConfig().ConfigFolder()),
       FAdmin(aComponents),
       FSessions(aComponents.ProviderList(), aComponents.JobList(), FDownloads),
-      FWaitingRoom(aMaxHeldPolls) {}
+      FWaitingRoom(aWaitingRoom) {}
 
 TOdbcRestServer::~TOdbcRestServer() {
-  FSessions.CloseAll();
+  CloseSessions();
   FComponents.JobList().Clear();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <semaphore>
-
 #include "server/shell/components.h"
 #include "server/shell/http/http_message.h"
 #include "server/shell/services/admin_impl.h"
 #include "server/shell/services/administrators.h"
+#include "server/shell/services/waiting_room.h"
 #include "server/shell/sessions/session_list.h"
 
 namespace dravik {
@@ -14,12 +13,14 @@ namespace dravik {
 // job list. Safe to call from any thread.
 class TOdbcRestServer {
  public:
-  // At most aMaxHeldPolls calls of GetJobStatus hold their answer at one time.
-  TOdbcRestServer(TServerComponents& aComponents, int aMaxHeldPolls);
+  TOdbcRestServer(TServerComponents& aComponents, TWaitingRoom& aWaitingRoom);
   ~TOdbcRestServer();
 
   // A THttpHandler.
   THttpAnswer Handle(const THttpRequest& aRequest);
+
+  void DeleteHandedOutFiles() { FDownloads.DeleteAll(); }
+  void CloseSessions() { FSessions.CloseAll(); }
 
  private:
   THttpAnswer GetFile(const THttpRequest& aRequest);
@@ -29,7 +30,7 @@ class TOdbcRestServer {
   TAdminImpl FAdmin;
   TDownloadRegister FDownloads;
   TSessionList FSessions;
-  std::counting_semaphore<> FWaitingRoom;
+  TWaitingRoom& FWaitingRoom;
 };
 
 }  // namespace dravik

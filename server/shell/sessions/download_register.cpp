@@ -65,4 +65,9 @@ void TDownloadRegister::DeleteFilesOf(std::int32_t aSessionId) {
   std::erase_if(FEntries, [&](const auto& entry) { return entry.second.FSessionId == aSessionId; });
 }
 
+void TDownloadRegister::DeleteAll() {
+  const std::lock_guard lock(FLock);
+  FEntries.clear();
+}
+
 }  // namespace dravik

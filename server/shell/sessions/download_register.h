@@ -22,6 +22,7 @@ class TDownloadRegister {
   std::unique_ptr<IFileAnswer> BeginDownload(const std::string& aFileName, std::string_view aRemoteIp);
 
   void DeleteFilesOf(std::int32_t aSessionId);
+  void DeleteAll();
 
  private:
   class TDownload;

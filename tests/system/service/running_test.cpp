@@ -5,15 +5,22 @@
 #include <sys/un.h>
 
 #include <csignal>
+#include <future>
 
 #include "platform/ascii.h"
+#include "platform/socket.h"
+#include "protocol/services/admin_service.h"
+#include "tests/support/error_of.h"
 #include "tests/support/server/api_session.h"
 #include "tests/support/server/running_server.h"
+#include "tests/support/wait.h"
 
 namespace dravik::test {
 namespace {
 
 using namespace testing;
+
+constexpr std::string_view kGaveUp = "Exiting without the calls that have not ended";
 
 // Where systemd would listen for a service's reports.
 class TNotifySocket {
@@ -75,6 +82,39 @@ TEST_F(RunningService, StopsItsQueriesAndLeavesNothingBehind) {
   const std::string log = ReadFile(FFolder.LogDir() / "qxservice.log");
   EXPECT_THAT(log, HasSubstr("Temp=" + FFolder.TempDir().string()));
   EXPECT_THAT(Split(log, '\n'), Contains(EndsWith("Job stopped. Reason: Service stopped.")).Times(3));
+  EXPECT_THAT(log, Not(HasSubstr(kGaveUp)));
+}
+
+TEST_F(RunningService, DoesNotWaitOutACallToASilentBackEnd) {
+  const TRunningBank bank;
+  bank.Register(FFolder.Path());
+  AddEndlessQuery(bank);
+  TChildProcess service(FCommand);
+  ASSERT_THAT(FSystemd.Next(), StartsWith("READY=1")) << service.Output();
+  TRestClient client(FFolder.AdminSettings());
+  const auto admin = DefineAdminService(client);
+
+  // One result that was handed out, one that was not, and one that is being written.
+  TApiSession session(FFolder.ClientSettings());
+  session.Await(session.Execute("select _ID from F_SECTOR"));
+  session.Execute("select _ID from F_SECTOR");
+  ASSERT_TRUE(WaitUntil([&] { return admin->RetrieveActivity().at(0).FStatus == "Finished"; }));
+  session.Execute(kEndlessQuery);
+  EXPECT_THAT(FileNames(FFolder.TempDir()), SizeIs(3));
+
+  const int port = FreePort();
+  TListener silentHost(port);
+  admin->DataSourceUpdate({.FName = "SILENT", .FDSType = "TAFC", .FHost = fmt::format("127.0.0.1:{}", port)});
+  auto stuck = std::async(std::launch::async,
+                          [&] { return ErrorOf([&] { session.Api().Connect("alias=SILENT;ver=3"); }); });
+  const std::optional<TSocket> connection = silentHost.Accept({});
+
+  service.Signal(SIGTERM);
+  EXPECT_EQ(service.Wait(), 0);
+  EXPECT_THAT(stuck.get(), StartsWith("ERestError"));
+  EXPECT_FALSE(IsLocked());
+  EXPECT_THAT(FileNames(FFolder.TempDir()), IsEmpty());
+  EXPECT_THAT(ReadFile(FFolder.LogDir() / "qxservice.log"), HasSubstr(kGaveUp));
 }
 
 TEST_F(RunningService, NeverReportsReadyWhenItCannotServe) {
