@@ -34,6 +34,11 @@ void SetError(httplib::Response& aResponse, const ERestError& aError) {
 // Gives the library's own refusals the form of ours.
 void DescribeRefusal(const httplib::Request& /*aRequest*/, httplib::Response& aResponse) {
   if (!aResponse.body.empty()) return;
+  // Every path is routed, so the library's "not found" is about the verb.
+  if (aResponse.status == 404) {
+    SetError(aResponse, ERestError(405, "Only GET and POST are served."));
+    return;
+  }
   const bool isTooLarge = aResponse.status == 413 || aResponse.status == 414;
   SetError(aResponse,
            ERestError(aResponse.status, isTooLarge ? "The request is too large." : "Bad request."));

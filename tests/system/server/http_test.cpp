@@ -58,6 +58,7 @@ TEST_F(Http, RefusesWhatIsNotACallWithAnErrorBody) {
            std::string(16 * kMB + 1, ' ') + "\r\n0\r\n\r\n",
        413},
       {"GET /root/OdbcApi.Connect HTTP/1.1\r\n\r\n", 405},
+      {"PUT /root/OdbcApi.Connect HTTP/1.1\r\n\r\n", 405},
       {"GET /root/GetFile HTTP/1.1\r\n\r\n", 404},
       {"GET / HTTP/1.1\r\nX: " + std::string(100'000, 'x') + "\r\n\r\n", 400},
       {"nonsense\r\n\r\n", 400},
