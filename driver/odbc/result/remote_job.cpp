@@ -40,7 +40,14 @@ void TRemoteJob::Execute(const std::string& aSQL, SQLULEN aMaxRows) {
 
 std::optional<std::filesystem::path> TRemoteJob::NextFile() {
   if (FJobId == 0) return std::nullopt;
-  const TJobStatusAnswer status = Poll();
+  TJobStatusAnswer status = Poll();
+  if (!FIsRealtime && status.FStatus == TJobStatusAnswer::kRunning) {
+    // The only file can be named a moment before the job ends; the outcome and the row count come after it.
+    const TJobStatusAnswer end = Poll();
+    status.FStatus = end.FStatus;
+    status.FReason = end.FReason;
+    status.FRowCount = end.FRowCount;
+  }
   FIsRunning = status.FStatus != TJobStatusAnswer::kFinished && status.FStatus != TJobStatusAnswer::kCanceled;
   if (status.FStatus == TJobStatusAnswer::kCanceled) throw Exception(status.FReason);
   if (status.FStatus == TJobStatusAnswer::kFinished) FRecordCount = status.FRowCount;
@@ -77,6 +84,7 @@ std::filesystem::path TRemoteJob::Download(const std::string& aFileName) {
     return FSession.FServer->GetFile(aFileName, FCancelDone.get_token());
   } catch (const Exception&) {
     if (IsCanceled()) throw EAbort();
+    CancelQuietly(FJobId);  // else the server keeps the file for a second attempt, until we disconnect
     throw;
   }
 }

@@ -92,7 +92,8 @@ TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t
 
   // The status is read before the file is taken: an answer that says "finished" must not miss the last file.
   TJobStatusAnswer answer{.FStatus = job->GetStatus(), .FReason = job->GetReason()};
-  if (auto file = job->GetNextDataFile()) answer.FFileName = session->HandOut(TOwnedFile(std::move(*file)));
+  if (auto file = job->GetNextDataFile())
+    answer.FFileName = session->HandOut(TOwnedFile(std::move(*file)), aJobId);
   answer.FIsLocal = session->IsLocalIp();
   answer.FRowCount = job->GetResultRowCount();
   answer.FTableName = job->GetTableName();
@@ -100,7 +101,8 @@ TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t
 }
 
 void TOdbcServer::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  FComponents.JobList().DeleteJob(JobOf(*Find(aSessionId), aJobId)->GetId());
+  const auto session = Find(aSessionId);
+  session->FinishJob(*JobOf(*session, aJobId));
 }
 
 void TOdbcServer::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {

@@ -33,16 +33,20 @@ class TDownloadRegister::TDownload final : public IFileAnswer {
   TFile FFile;
 };
 
-void TDownloadRegister::Add(TOwnedFile aFile, std::int32_t aSessionId, std::string aRemoteIp) {
+void TDownloadRegister::Add(TOwnedFile aFile, std::int32_t aSessionId, std::int32_t aJobId,
+                            std::string aRemoteIp) {
   const std::lock_guard lock(FLock);
-  // A local client deletes its files without a word, and its session may last for months.
-  std::erase_if(FEntries, [&](const auto& entry) {
+  // A session may last for months, and a local client deletes its files without a word.
+  std::erase_if(FEntries, [&](const auto& named) {
+    const TEntry& older = named.second;
+    if (older.FSessionId != aSessionId) return false;
+    if (older.FJobId == kNoJob && older.FWasBegun && !older.FIsBeingSent) return true;
     std::error_code error;
-    return entry.second.FSessionId == aSessionId && !std::filesystem::exists(entry.first, error) && !error;
+    return !std::filesystem::exists(named.first, error) && !error;
   });
   TEntry& entry = FEntries[aFile.Path()];
   entry.FFile.Release();  // an older entry of that name must not take the new file with it
-  entry = {std::move(aFile), aSessionId, std::move(aRemoteIp)};
+  entry = {std::move(aFile), aSessionId, aJobId, std::move(aRemoteIp)};
 }
 
 std::unique_ptr<IFileAnswer> TDownloadRegister::BeginDownload(const std::string& aFileName,
@@ -54,10 +58,16 @@ std::unique_ptr<IFileAnswer> TDownloadRegister::BeginDownload(const std::string&
   }
   auto download = std::make_unique<TDownload>(*this, aFileName);
   entry->second.FIsBeingSent = true;
+  entry->second.FWasBegun = true;
   return download;
 } catch (const EOSError& error) {
   if (error.Code() == ENOENT || error.Code() == ELOOP) return nullptr;
   throw;
+}
+
+void TDownloadRegister::DeleteFilesOfJob(std::int32_t aJobId) {
+  const std::lock_guard lock(FLock);
+  std::erase_if(FEntries, [&](const auto& entry) { return entry.second.FJobId == aJobId; });
 }
 
 void TDownloadRegister::DeleteFilesOf(std::int32_t aSessionId) {

@@ -12,15 +12,20 @@
 namespace dravik {
 
 // The files that were handed out to sessions, and the only ones that "GetFile" serves. Each is deleted when
-// it has been sent, or when its session ends. Safe to call from any thread.
+// it has been sent, when its client has given it up, or when its session ends. Safe to call from any thread.
 class TDownloadRegister {
  public:
-  void Add(TOwnedFile aFile, std::int32_t aSessionId, std::string aRemoteIp);
+  // For the files that describe the catalogue or a statement. No call gives such a file up, so one whose
+  // download broke off is deleted when its session is handed the next file.
+  static constexpr std::int32_t kNoJob = 0;
+
+  void Add(TOwnedFile aFile, std::int32_t aSessionId, std::int32_t aJobId, std::string aRemoteIp);
 
   // Null unless the file was handed out to that address, exists and is not being sent already. If the result
   // ends without OnSent, the file can be asked for again. It must not outlive this register.
   std::unique_ptr<IFileAnswer> BeginDownload(const std::string& aFileName, std::string_view aRemoteIp);
 
+  void DeleteFilesOfJob(std::int32_t aJobId);
   void DeleteFilesOf(std::int32_t aSessionId);
   void DeleteAll();
 
@@ -30,8 +35,10 @@ class TDownloadRegister {
   struct TEntry {
     TOwnedFile FFile;
     std::int32_t FSessionId;
+    std::int32_t FJobId;
     std::string FRemoteIp;
     bool FIsBeingSent = false;
+    bool FWasBegun = false;
   };
 
   std::mutex FLock;  // guards FEntries

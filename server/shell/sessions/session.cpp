@@ -16,10 +16,14 @@ std::string WithRemoteIp(std::string_view aUrl, std::string_view aRemoteIp) {
   return text.append("ipaddress=").append(aRemoteIp);
 }
 
+// The history would keep them for a client that will not ask.
+void DeleteUnnamedFiles(TJob& aJob) {
+  while (const auto file = aJob.GetNextDataFile()) DeleteFile(*file);
+}
+
 void CloseJob(TJobList& aJobList, TJob& aJob) try {
   aJob.AwaitEnd();
-  // The history would keep them for a client that can no longer ask.
-  while (const auto file = aJob.GetNextDataFile()) DeleteFile(*file);
+  DeleteUnnamedFiles(aJob);
   if (aJob.GetStatus() != jsClosed) aJobList.DeleteJob(aJob.GetId());
 } catch (const Exception& error) {
   // The client's own FinishJob came in between, and the history has dropped the job.
@@ -90,12 +94,20 @@ bool TSession::IsFirstPoll(int aJobId) {
   return job != FWasPolled.end() && !std::exchange(job->second, true);
 }
 
-std::string TSession::HandOut(TOwnedFile aFile) {
+std::string TSession::HandOut(TOwnedFile aFile, std::int32_t aJobId) {
   std::string name = aFile.Path();
   const std::lock_guard lock(FLock);
   if (FIsClosed) throw EInvalidSession();
-  FDownloads.Add(std::move(aFile), FSessionId, FRemoteIp);
+  FDownloads.Add(std::move(aFile), FSessionId, aJobId, FRemoteIp);
   return name;
+}
+
+void TSession::FinishJob(TJob& aJob) {
+  const bool wasCanceled = aJob.GetStatus() == jsCanceled;
+  FJobList.DeleteJob(aJob.GetId());
+  if (!wasCanceled) return;
+  DeleteUnnamedFiles(aJob);
+  FDownloads.DeleteFilesOfJob(aJob.GetId());
 }
 
 void TSession::Close() {

@@ -46,7 +46,10 @@ class TSession {
   bool IsFirstPoll(int aJobId);
 
   // Lets the client download the file, and gives the name to tell it.
-  std::string HandOut(TOwnedFile aFile);
+  std::string HandOut(TOwnedFile aFile, std::int32_t aJobId = TDownloadRegister::kNoJob);
+  // Closes one of its jobs; raises while that runs. Nobody will take a cancelled job's file, so it is
+  // deleted.
+  void FinishJob(TJob& aJob);
 
   // Cancels the running jobs, closes all jobs and deletes the files that the client has not taken.
   void Close();

@@ -151,6 +151,17 @@ TEST_F(Execution, CancelFromAnotherThreadEndsThePolling) {
   EXPECT_THAT(Rows(), ElementsAre("1"));
 }
 
+TEST_F(Execution, AFileThatIsNamedEarlyWaitsForTheJobsEnd) {
+  FServer.Play({.FFiles = {Numbers("(1)")}, .FEndsAfterLastFile = true});
+  Execute("select a");
+  EXPECT_EQ(RowCount(), 42);
+  EXPECT_THAT(Rows(), ElementsAre("1"));
+
+  FServer.Play({.FFiles = {Numbers("(1)")}, .FFailure = "Admin canceled."});
+  EXPECT_EQ(Execute("select b"), SQL_ERROR);
+  EXPECT_EQ(Diagnostic(), "42000 Admin canceled.");
+}
+
 TEST_F(Execution, SeveralFilesReadAsOneResult) {
   FServer.Play(
       {.FFiles = {Numbers("(1), (2)"), Numbers(""), Numbers("(3)"), Numbers("(4)")}, .FIsLocal = false});
@@ -263,6 +274,8 @@ TEST_F(Execution, ADownloadNeedsATemporaryFolder) {
   EXPECT_THAT(Diagnostic(),
               AllOf(StartsWith("42000 Failed to create a temp file in \"" + FOdbc.TempDir().string()),
                     HasSubstr("full access")));
+  // That is what makes the server delete its file.
+  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("Execute select a, 0", "CancelJob 1", "FinishJob 1"));
   fs::create_directory(FOdbc.TempDir());
 }
 

@@ -103,8 +103,8 @@ class TScriptedServer::TService final : public IOdbcApi {
       answer.FFileName = MakeFile(job.FFiles.front(), !job.FIsLocal && job.FPacks);
       job.FFiles.pop_front();
     }
-    answer.FStatus =
-        IsRunning(job) || !job.FFailure.empty() ? TJobStatusAnswer::kRunning : TJobStatusAnswer::kFinished;
+    const bool endsLater = !job.FFailure.empty() || (job.FEndsAfterLastFile && !answer.FFileName.empty());
+    answer.FStatus = IsRunning(job) || endsLater ? TJobStatusAnswer::kRunning : TJobStatusAnswer::kFinished;
     return answer;
   }
   void FinishJob(std::int32_t, std::int32_t aJobId) override {

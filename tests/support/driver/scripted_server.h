@@ -16,6 +16,7 @@ struct TServerScript {
   // After them it finishes, unless it has a reason to fail with, or runs until it is cancelled.
   std::string FFailure;
   bool FKeepsRunning = false;
+  bool FEndsAfterLastFile = false;  // so the answer that names that file still says "running"
 
   // For the catalogue calls and Prepare, whose fields are this file's columns.
   std::string FDescriptionFile;

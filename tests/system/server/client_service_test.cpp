@@ -45,6 +45,16 @@ class ClientService : public Test {
     return TApiSession(FServer.ClientSettings(kRemoteAddress), aItems);
   }
 
+  bool BreakDownloadOff(const std::string& aName) {
+    return WaitUntil([&] {
+      TSocket socket = TSocket::Connect("127.0.0.1", FServer.Port(), 30s, {}, std::string(kRemoteAddress));
+      socket.Write(fmt::format("GET /root/GetFile?FileName={} HTTP/1.1\r\n\r\n", aName), 30s);
+      std::string start(12, '\0');
+      socket.Read(start.data(), start.size());
+      return start == "HTTP/1.1 200";
+    });
+  }
+
   TActivityRecords Activity() {
     TRestClient client(FServer.AdminSettings());
     return DefineAdminService(client)->RetrieveActivity();
@@ -131,17 +141,37 @@ TEST_F(ClientService, ADownloadThatBreaksOffCanBeRepeated) {
   TApiSession session = Remote();
   const std::string name = session.Await(session.Execute(kQuery)).FFileName;
   EXPECT_THAT(Curl("GetFile?FileName=" + name, {"--head"}), StartsWith("HTTP/1.1 200"));
-  ASSERT_TRUE(WaitUntil([&] {
-    TSocket socket = TSocket::Connect("127.0.0.1", FServer.Port(), 30s, {}, std::string(kRemoteAddress));
-    socket.Write(fmt::format("GET /root/GetFile?FileName={} HTTP/1.1\r\n\r\n", name), 30s);
-    std::string start(12, '\0');
-    socket.Read(start.data(), start.size());
-    return start == "HTTP/1.1 200";
-  }));
+  ASSERT_TRUE(BreakDownloadOff(name));
 
   fs::path copy;
   ASSERT_TRUE(WaitUntil([&] { return ErrorOf([&] { copy = session.Download(name); }) == "no error"; }));
   EXPECT_EQ(RowsIn(copy), CustomerRows());
+}
+
+TEST_F(ClientService, ALongSessionDoesNotCollectTheFilesThatItGaveUp) {
+  TApiSession session = Remote();
+  IOdbcApi& api = session.Api();
+  const int kept = session.Execute(kQuery);
+  const std::string result = session.Await(kept).FFileName;
+  api.FinishJob(session.Id(), kept);
+  const std::string unasked = api.GetTableList(session.Id(), "", "").FFileName;
+
+  const int cancelled = session.Execute(kQuery);
+  const std::string unwanted = session.Await(cancelled).FFileName;
+  api.CancelJob(session.Id(), cancelled);
+  api.FinishJob(session.Id(), cancelled);
+  EXPECT_FALSE(fs::exists(unwanted));
+
+  const std::string cut = api.GetTableList(session.Id(), "", "").FFileName;
+  ASSERT_TRUE(BreakDownloadOff(cut));
+  EXPECT_TRUE(WaitUntil([&] {
+    session.Download(api.GetTableFields(session.Id(), "F_SECTOR").FFileName);
+    return !fs::exists(cut);
+  }));
+
+  EXPECT_EQ(RowsIn(session.Download(result)), CustomerRows());
+  session.Download(unasked);
+  EXPECT_TRUE(NoFileIsLeft());
 }
 
 TEST_F(ClientService, DescribesTheCatalogueInBothFormsAndAStatement) {
