@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/socket.h"
@@ -11,11 +15,23 @@ namespace dravik::test {
 // and has them download their files.
 class TTunnel {
  public:
-  explicit TTunnel(int aServerPort);
+  // Given the first bytes of a request: after how many bytes its answer breaks off, if at all. It is called
+  // from many threads.
+  using TCutter = std::function<std::optional<std::size_t>(std::string_view aRequest)>;
+
+  explicit TTunnel(int aServerPort, TCutter aCutter = {});
 
   std::string Address() const { return "127.0.0.1:" + std::to_string(FPort); }
+  // The answers that have lost bytes.
+  int CutCount() const { return FCutCount; }
 
  private:
+  void AcceptClients(const std::stop_token& aStop);
+  void Relay(TSocket aClient, const std::stop_token& aStop);
+
+  const int FServerPort;
+  const TCutter FCutter;
+  std::atomic<int> FCutCount = 0;
   const int FPort;
   TListener FListener;
   std::jthread FThread;
