@@ -1,6 +1,12 @@
 include(GNUInstallDirs)
 include(GoogleTest)
 
+# The 32-bit programs have the names of the 64-bit ones, and both builds may be installed into one prefix.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  set(CMAKE_INSTALL_BINDIR ${CMAKE_INSTALL_LIBDIR}/bin)
+endif()
+
 function(dravik_add_folders)
   foreach(folder IN LISTS ARGN)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)

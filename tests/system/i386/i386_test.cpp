@@ -3,6 +3,7 @@
 #include "platform/ascii.h"
 #include "tests/support/driver/odbc_files.h"
 #include "tests/support/places.h"
+#include "tests/support/prefix.h"
 #include "tests/support/server/running_server.h"
 
 namespace dravik::test {
@@ -11,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kBuild = BuildFolder().parent_path() / "i386";
+const std::string kPlace = "lib/i386-linux-gnu/";
 
 // Through the emulator, since not every kernel runs 32-bit programs.
 TCommand Emulated(std::vector<std::string> aArguments) {
@@ -18,13 +20,21 @@ TCommand Emulated(std::vector<std::string> aArguments) {
   return {std::move(aArguments)};
 }
 
+// The 64-bit programs have the same names, and may share the prefix.
+TEST(I386, InstallsIntoAPlaceOfItsOwn) {
+  EXPECT_THAT(TPrefix().Install(kBuild),
+              testing::ElementsAre(kPlace + "bin/dravik_odbc_install", kPlace + "bin/rowscout",
+                                   kPlace + "odbc/dravik_odbc.so", kPlace + "odbc/dravik_odbc_install",
+                                   kPlace + "odbc/dravik_odbc_setup"));
+}
+
 TEST(I386, DriverReadsRowsFromThe64BitServer) {
   TOdbcFiles odbc;
   TRunningServer server;
-  const TTempFolder folder;
-  fs::copy(kBuild / "bin/dravik_odbc_install", folder.Path());
-  fs::copy(kBuild / "lib/dravik_odbc.so", folder.Path());
-  const TRunResult installed = RunCommand(Emulated({folder / "dravik_odbc_install", "-install", "-local"}));
+  const TPrefix prefix;
+  prefix.Install(kBuild);
+  const TRunResult installed =
+      RunCommand(Emulated({prefix / kPlace / "odbc/dravik_odbc_install", "-install", "-local"}));
   ASSERT_EQ(installed.FOutput, "Driver installed. Usage count: 1\n");
   odbc.AddDataSource("Bank", fmt::format("127.0.0.1:{}", server.Port()), {{"Driver", "Ostrel ODBC for T24"}});
 
@@ -50,7 +60,9 @@ TEST(I386, RowScoutStarts) {
       {"HOME", home.Path()},
       {"XDG_CONFIG_HOME", home.Path()},
       {"XDG_RUNTIME_DIR", home.Path()}};
-  TCommand command = Emulated({kBuild / "bin/rowscout"});
+  const TPrefix prefix;
+  prefix.Install(kBuild);
+  TCommand command = Emulated({prefix / kPlace / "bin/rowscout"});
   command.FEnvironment = environment;
   TChildProcess program(command);
   const TRunResult window =
