@@ -41,22 +41,19 @@ void TRemoteJob::Execute(const std::string& aSQL, SQLULEN aMaxRows) {
 std::optional<std::filesystem::path> TRemoteJob::NextFile() {
   if (FJobId == 0) return std::nullopt;
   TJobStatusAnswer status = Poll();
-  if (!FIsRealtime && status.FStatus == TJobStatusAnswer::kRunning) {
-    // The only file can be named a moment before the job ends; the outcome and the row count come after it.
-    const TJobStatusAnswer end = Poll();
-    status.FStatus = end.FStatus;
-    status.FReason = end.FReason;
-    status.FRowCount = end.FRowCount;
-  }
+  const std::string fileName = status.FFileName;
+  TOwnedFile inPlace(status.FIsLocal ? fileName : "");
+  // The only file can be named a moment before the job ends; the outcome and the row count come after it.
+  if (!FIsRealtime && status.FStatus == TJobStatusAnswer::kRunning) status = Poll();
   FIsRunning = status.FStatus != TJobStatusAnswer::kFinished && status.FStatus != TJobStatusAnswer::kCanceled;
   if (status.FStatus == TJobStatusAnswer::kCanceled) throw Exception(status.FReason);
   if (status.FStatus == TJobStatusAnswer::kFinished) FRecordCount = status.FRowCount;
-  if (status.FFileName.empty()) {
+  if (fileName.empty()) {
     FinishJob();
     return std::nullopt;
   }
   ++FFilesTaken;
-  return status.FIsLocal ? std::filesystem::path(status.FFileName) : Download(status.FFileName);
+  return inPlace ? inPlace.Release() : Download(fileName);
 }
 
 TJobStatusAnswer TRemoteJob::Poll() {
