@@ -1,5 +1,6 @@
 #include "platform/process_use.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -29,6 +30,10 @@ TProcessUse CurrentProcessUse() {
   const std::string status = ReadFile("/proc/self/status");
   return {Duration(usage.ru_stime), Duration(usage.ru_utime), NumberBehind(status, "\nVmRSS:"),
           NumberBehind(status, "\nVmSwap:")};
+}
+
+void ReleaseFreeMemory() {
+  malloc_trim(0);
 }
 
 int CoreCount() {

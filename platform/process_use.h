@@ -15,6 +15,9 @@ struct TProcessUse {
 
 TProcessUse CurrentProcessUse();
 
+// Gives the system the pages that the allocator keeps although nothing is on them.
+void ReleaseFreeMemory();
+
 // The cores that this process may run on; at least 1.
 int CoreCount();
 

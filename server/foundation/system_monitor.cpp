@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/thread.h"
@@ -19,7 +20,9 @@ class TProcessSampler {
       const std::chrono::duration<double> busy = use.FKernelTime + use.FUserTime;
       const std::chrono::duration<double> passed = now - FTime;
       if (FBusy.count() > 0 && passed.count() > 0) {
-        FSample.FCPUPercent = std::min(100 * (busy - FBusy) / passed / CoreCount(), 100.0);
+        const double coresUsed = (busy - FBusy) / passed;
+        FSample.FCPUPercent = std::min(100 * coresUsed / CoreCount(), 100.0);
+        ReleaseMemoryAfterWork(coresUsed);
       }
       FSample.FMemoryKB = use.FResidentKB + use.FSwappedKB;
       FBusy = busy;
@@ -31,6 +34,15 @@ class TProcessSampler {
   }
 
  private:
+  // The allocator has a heap for nearly every thread and leaves each at its peak, so a server would only
+  // grow. While there is work, the pages are better kept.
+  void ReleaseMemoryAfterWork(double aCoresUsed) {
+    constexpr double kIdleCores = 0.05;
+    const bool wasIdle = std::exchange(FIsIdle, aCoresUsed < kIdleCores);
+    if (FIsIdle && !wasIdle) ReleaseFreeMemory();
+  }
+
+  bool FIsIdle = false;
   TSystemMonitor::TSample FSample;
   std::chrono::duration<double> FBusy{};
   TSystemMonitor::TClock::time_point FTime;

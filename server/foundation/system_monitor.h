@@ -13,7 +13,7 @@
 namespace dravik {
 
 // Samples the process's memory and processor use once a second, so that a job can report on its run time.
-// Safe to call from any thread.
+// When the process falls idle, it gives freed memory back to the system. Safe to call from any thread.
 class TSystemMonitor {
  public:
   using TClock = std::chrono::steady_clock;

@@ -122,5 +122,19 @@ TEST(SystemMonitor, ReportsOverTheSecondsOfARun) {
   EXPECT_GT(TSystemMonitor().MBUsed(), 0U);
 }
 
+// The sanitizers bring allocators of their own.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(SystemMonitor, AnIdleProcessGivesFreedMemoryBack) {
+  std::vector<std::string> blocks(2000, std::string(32'000, 'x'));
+  // The few that stay keep the heap from shrinking by itself.
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    if (i % 100 != 99) std::string().swap(blocks[i]);
+  }
+  const std::uint64_t peakMB = CurrentProcessUse().FResidentKB / 1024;
+  const TSystemMonitor monitor;
+  EXPECT_TRUE(WaitUntil([&] { return monitor.MBUsed() + 40 < peakMB; }));
+}
+#endif
+
 }  // namespace
 }  // namespace dravik::test
