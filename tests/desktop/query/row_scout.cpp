@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "platform/odbc/connection.h"
+#include "tests/support/places.h"
+
 namespace dravik::test {
 namespace {
 
@@ -23,6 +26,12 @@ class TFileOpener final : public QObject {
 };
 
 }  // namespace
+
+// The driver manager keeps the first folder of drivers that it sees, which must not be one test's own.
+void RowScout::SetUpTestSuite() {
+  qputenv("ODBCSYSINI", (SourceFolder() / "tests/support/postgres").c_str());
+  ASSERT_THAT(OdbcDrivers(), testing::Contains("SQLite3"));
+}
 
 void RowScout::Start(TConnector aConnector) {
   if (FWindow) Quit();

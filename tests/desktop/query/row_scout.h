@@ -17,6 +17,8 @@ namespace dravik::test {
 // The whole program in its main window, driven as a user drives it.
 class RowScout : public testing::Test {
  protected:
+  static void SetUpTestSuite();
+
   // Closes the window first when it is open.
   void Start(TConnector aConnector = ConnectThroughOdbc);
   void Quit();
