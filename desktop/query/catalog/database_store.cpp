@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::string_view kRootKey = sizeof(void*) == 8 ? "Databases x86_64" : "Databases x86_32";
 constexpr auto kCursorLocationNames = std::to_array<std::string_view>({"UseServer", "UseClient"});
-constexpr std::string_view kEncryptedPrefix = "encrypted:";
 constexpr std::size_t kKeySize = 24;
 
 TDatabaseSettings LoadFromKey(const TSettingsKey& aKey) {

@@ -53,10 +53,29 @@ void ForEachSecret(TConnectionItems& aItems, const std::function<void(TConnectio
   }
 }
 
+bool HoldsSecret(const TConnectionItems& aItems) {
+  return std::ranges::any_of(aItems, [](const TConnectionItem& item) {
+    return (item.IsSecret() && !item.FValue.empty()) || HoldsSecret(item.FChildren);
+  });
+}
+
+// A path or a piece of SQL may have a "=" too, and stays whole where building it from rows would change it.
+void NestValue(TConnectionItem& aItem) {
+  if (aItem.FValue.find('=') == kNone || aItem.IsSecret() || IsBraced(aItem.FValue)) return;
+  TConnectionItems children = ParseConnectionString(aItem.FValue);
+  if (aItem.HasKey("Extended Properties") || HoldsSecret(children) ||
+      BuildConnectionString(children) == aItem.FValue) {
+    aItem.FChildren = std::move(children);
+    aItem.FValue.clear();
+  }
+}
+
 }  // namespace
 
 bool TConnectionItem::IsSecret() const {
-  return ContainsText(FKey, "password") || ContainsText(FKey, "pwd");
+  if (ContainsText(FKey, "password") || ContainsText(FKey, "pwd")) return true;
+  if (IsBraced(FValue)) return HoldsSecret(ParseConnectionString(PlainValue()));
+  return FValue == kSecretMask || FValue.starts_with(kEncryptedPrefix);
 }
 
 bool TConnectionItem::HasKey(std::string_view aKey) const {
@@ -76,10 +95,7 @@ TConnectionItems ParseConnectionString(std::string_view aText) {
     const bool hasValue = aText.starts_with('=');
     if (!aText.empty()) aText.remove_prefix(1);
     if (hasValue) item.FValue = TakeValue(aText);
-    if (item.FValue.find('=') != kNone && !item.IsSecret() && !IsBraced(item.FValue)) {
-      item.FChildren = ParseConnectionString(item.FValue);
-      item.FValue.clear();
-    }
+    NestValue(item);
     if (hasValue || !Trim(item.FKey).empty()) items.push_back(std::move(item));
   }
   return items;

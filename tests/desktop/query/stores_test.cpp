@@ -34,6 +34,13 @@ TEST(DatabaseList, KeepsEverySettingAndNoClearPassword) {
   EXPECT_EQ(TDatabaseStore().Load().at(0).FConnect.FConnectionString, R"(Extended Properties="DSN=x;PWD=")");
 }
 
+TEST(DatabaseList, EncryptsBracesThatHoldAPassword) {
+  const TDatabaseSettings settings{.FName = "a", .FConnect = {"Extended Properties={DSN=x;PWD=secret}"}};
+  TQXDBDatabaseList().Add(settings);
+  EXPECT_THAT(ReadFile(TUserSettings(kDatabasesKey).Path()), testing::Not(HasSubstr("secret")));
+  EXPECT_THAT(TDatabaseStore().Load(), ElementsAre(settings));
+}
+
 TEST(DatabaseList, ReadsMissingAndOddValuesAsDefaults) {
   TUserSettings(kDatabasesKey).Update([](TSettingsKey& root) {
     root.OpenKey("Bare").SetValue("IsolationLevel", "serializable");

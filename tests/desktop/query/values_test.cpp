@@ -40,6 +40,8 @@ TEST(ConnectionStrings, SurviveParsingAndBuilding) {
       {"PWD=a=b==;DBQ=(HOST=h)", "<PWD:a=b==><DBQ:<(HOST:h)>>", "PWD=a=b==;DBQ=(HOST=h);"},
       {R"(Extended Properties="PWD={;}";X="{open")", "<Extended Properties:<PWD:{;}>><X:{open>",
        "PWD={;};X={{open};"},
+      {R"(Database="/y=1/o'hara.db";Init="set a;set b=1")", "<Database:/y=1/o'hara.db><Init:set a;set b=1>",
+       "Database=/y=1/o'hara.db;Init={set a;set b=1};"},
   };
   for (const auto& [text, rows, forOdbc] : cases) {
     EXPECT_EQ(Outline(ParseConnectionString(text)), rows);
@@ -55,6 +57,10 @@ TEST(ConnectionStrings, MaskPasswordsAndGiveThemBack) {
   const std::string text = R"(Password=one;Extended Properties="DSN=x;pwd={t;wo}")";
   EXPECT_EQ(MaskSecrets(text), R"(Password=********;Extended Properties="DSN=x;pwd=********")");
   EXPECT_EQ(UnmaskSecrets("DSN=y;PWD=********;Password=new", text), "DSN=y;PWD={t;wo};Password=new");
+
+  const std::string braced = "Driver={A=B};pqopt={sslmode=require password=x}";
+  EXPECT_EQ(MaskSecrets(braced), "Driver={A=B};pqopt=********");
+  EXPECT_EQ(UnmaskSecrets(MaskSecrets(braced), braced), braced);
 }
 
 std::string ColumnOf(const TResultView& aView, std::size_t aColumn) {
