@@ -117,6 +117,9 @@ void TQXSearchTreeView::keyPressEvent(QKeyEvent* aEvent) {
     SetShowSearchBar(true);
   } else if (aEvent->key() == Qt::Key_Escape && ShowSearchBar()) {
     SetShowSearchBar(false);
+  } else if (aEvent->key() == Qt::Key_Asterisk) {
+    // The view would also expand all that lies below the row, which can start thousands of loaders.
+    keyboardSearch(aEvent->text());
   } else {
     TQXTreeView::keyPressEvent(aEvent);
   }

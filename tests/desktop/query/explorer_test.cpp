@@ -123,6 +123,11 @@ TEST_F(RowScout, BrowsesSqliteDownToFieldsAndIndexes) {
   Press(Qt::Key_Delete);
   EXPECT_THAT(Browse("Bank"), Contains("Tables: 2 items"));
 
+  Type("*");
+  EXPECT_TRUE(Explorer().ShowSearchBar());
+  EXPECT_FALSE(Explorer().isExpanded(Explorer().model()->index(1, 0, Expand("Bank/Tables"))));
+  Press(Qt::Key_Escape);
+
   Type("bala");
   EXPECT_EQ(Explorer().currentIndex().data().toString(), "balance");
   EXPECT_THAT(FDialogs.Messages(), IsEmpty());
