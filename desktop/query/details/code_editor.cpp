@@ -4,6 +4,8 @@
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qscilexerxml.h>
 
+#include <vector>
+
 #include "desktop/controls/look.h"
 
 namespace dravik {
@@ -92,6 +94,12 @@ void TCodeEditor::ShowLineNumbers() {
   const auto fit = [this] { setMarginWidth(0, QString::number(std::max(lines(), 100)) + "0"); };
   fit();
   connect(this, &QsciScintilla::linesChanged, this, fit);
+}
+
+std::string TCodeEditor::Selection() const {
+  std::vector<char> text(SendScintilla(SCI_GETSELTEXT) + 1);
+  SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(text.data()));
+  return text.data();
 }
 
 }  // namespace dravik

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <string>
+
 namespace dravik {
 
 enum THighlighter { hlNone, hlSql, hlXml, hlJson };
@@ -13,6 +15,10 @@ class TCodeEditor final : public QsciScintilla {
 
   void SetHighlighter(THighlighter aHighlighter);
   void ShowLineNumbers();
+
+  // Empty when nothing is selected. In place of hasSelectedText and selectedText, which go by a flag that
+  // stays set after the selection has been typed over.
+  std::string Selection() const;
 };
 
 }  // namespace dravik

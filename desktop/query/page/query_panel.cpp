@@ -115,6 +115,7 @@ QWidget* TQXQueryPanel::NewDatabasePanel() {
 
 void TQXQueryPanel::LoadFrom(const TQXQueryParameter& aQuery) {
   FQPar = aQuery;
+  FConnectionID = aQuery.FID;
   FEditor->setText(QString::fromStdString(aQuery.FScript));
   FDatabaseBox->Select(aQuery.FDatabase);
   FResult->LoadFrom(aQuery);
@@ -179,9 +180,10 @@ void TQXQueryPanel::Execute() {
   if (!database) return Finish({}, std::make_exception_ptr(Exception("Invalid database name")));
   FRunDatabase = database;
   const bool runAsync = database->Settings().FRunAsync;
-  const QString sql = FEditor->hasSelectedText() && !runAsync ? FEditor->selectedText() : FEditor->text();
-  const TQueryRun run{database->Connections(), ID(),     sql.toStdString(),
-                      FQPar.FOptions,          runAsync, FRun.get_token()};
+  const std::string selection = runAsync ? "" : FEditor->Selection();
+  const std::string sql = selection.empty() ? FEditor->text().toStdString() : selection;
+  const TQueryRun run{database->Connections(), FConnectionID, sql,
+                      FQPar.FOptions,          runAsync,      FRun.get_token()};
 
   const auto result = std::make_shared<TCommandResult>();
   FWorkers.Start(

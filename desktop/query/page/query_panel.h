@@ -65,6 +65,9 @@ class TQXQueryPanel final : public QWidget {
 
   TBackgroundCalls& FWorkers;
   TQXQueryParameter FQPar;  // what no control holds
+  // The id that the page was opened with. Saving gives it another, which must not cost it its session and the
+  // transaction that is open there.
+  int FConnectionID = FQPar.FID;
   TDatabaseBox* FDatabaseBox;
   TCodeEditor* FEditor;
   TResultArea* FResult;

@@ -13,7 +13,7 @@ int RandomQueryID();
 
 // All that a query page is: its identity, text, database, layout and options.
 struct TQXQueryParameter {
-  int FID = RandomQueryID();  // also the id of the page's connection
+  int FID = RandomQueryID();
   std::string FName = "New Query";
   std::string FScript;
   std::string FDatabase;

@@ -99,6 +99,21 @@ TEST_F(QueryPage, RunsTheSelectionAndSaysWhatHappened) {
   ClickButton(Page(), "Execute Query");
   EXPECT_EQ(WaitForOutcome(), "1 records");
   EXPECT_THAT(RowTexts(Grid()), ElementsAre("Zürich"));
+
+  // A selection that has been typed over is none.
+  Press(Qt::Key_A, Qt::ControlModifier);
+  Type("select 'typed'");
+  Press(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(WaitForOutcome(), "1 records");
+  EXPECT_THAT(RowTexts(Grid()), ElementsAre("typed"));
+}
+
+TEST_F(QueryPage, KeepsItsSessionWhenItIsSaved) {
+  OpenOn(SqliteDatabase());
+  Run("create temp table t (n integer)");
+  Save();
+  ASSERT_THAT(TabCaptions(), ElementsAre("New Query"));
+  EXPECT_EQ(Run("select * from t"), "0 records");
 }
 
 TEST_F(QueryPage, FollowsItsSettings) {
