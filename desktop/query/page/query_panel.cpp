@@ -17,6 +17,7 @@
 #include "desktop/query/page/query_run.h"
 #include "desktop/query/page/result_area.h"
 #include "desktop/query/widgets.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/program.h"
 
@@ -182,6 +183,8 @@ void TQXQueryPanel::Execute() {
   const bool runAsync = database->Settings().FRunAsync;
   const std::string selection = runAsync ? "" : FEditor->Selection();
   const std::string sql = selection.empty() ? FEditor->text().toStdString() : selection;
+  // Drivers answer an empty text with errors that mislead, such as "out of memory".
+  if (Trim(sql).empty()) return Finish({}, std::make_exception_ptr(Exception("There is no SQL to run.")));
   const TQueryRun run{database->Connections(), FConnectionID, sql,
                       FQPar.FOptions,          runAsync,      FRun.get_token()};
 

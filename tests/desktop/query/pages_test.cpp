@@ -89,6 +89,7 @@ TEST_F(QueryPage, RunsTheSelectionAndSaysWhatHappened) {
   EXPECT_EQ(Run("select 1"), "Error: Invalid database name");
 
   OpenOn(SqliteDatabase());
+  EXPECT_EQ(Run(" \n"), "Error: There is no SQL to run.");
   EXPECT_EQ(Run("create table t (n integer)"), "Completed");
   EXPECT_EQ(Run("select * from t"), "0 records");
   EXPECT_THAT(Run("select * from missing").toStdString(), HasSubstr("no such table: missing"));

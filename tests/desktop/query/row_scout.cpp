@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "platform/files.h"
 #include "platform/odbc/connection.h"
 #include "tests/support/places.h"
 
@@ -29,7 +30,9 @@ class TFileOpener final : public QObject {
 
 // The driver manager keeps the first folder of drivers that it sees, which must not be one test's own.
 void RowScout::SetUpTestSuite() {
-  qputenv("ODBCSYSINI", (SourceFolder() / "tests/support/postgres").c_str());
+  static const TTempFolder drivers;
+  drivers.Write("odbcinst.ini", ReadFile(SourceFolder() / "tests/support/postgres/odbcinst.ini"));
+  qputenv("ODBCSYSINI", drivers.Path().c_str());
   ASSERT_THAT(OdbcDrivers(), testing::Contains("SQLite3"));
 }
 
