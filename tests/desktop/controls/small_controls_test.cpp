@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 #include "desktop/controls/combo_edit.h"
 #include "desktop/controls/header_bar.h"
 #include "desktop/controls/look.h"
+#include "desktop/controls/messages.h"
 #include "desktop/controls/page_control.h"
 #include "desktop/controls/panel.h"
 #include "desktop/controls/split_panel.h"
@@ -222,6 +224,18 @@ TEST(Icons, EveryOneDrawsSomething) {
     blank.fill(Qt::transparent);
     EXPECT_NE(picture, blank) << file.baseName().toStdString();
   }
+}
+
+TEST(MessageBox, ShowsEveryLine) {
+  TDialogs dialogs;
+  int shownLines = 0;
+  dialogs.Handle([&](QWidget& box) {
+    const auto& label = Child<QLabel>(box, "qt_msgbox_label");
+    shownLines = label.contentsRect().height() / label.fontMetrics().height();
+    ClickButton(box, "OK");
+  });
+  ShowError(nullptr, "1\n2\n3\n4\n5");
+  EXPECT_GE(shownLines, 5);
 }
 
 }  // namespace
