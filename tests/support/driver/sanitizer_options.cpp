@@ -6,8 +6,9 @@ const char* __asan_default_options() {
   return "intercept_tls_get_addr=0";
 }
 
-const char* __tsan_default_options() {
-  return __asan_default_options();
+// Called before the sanitizer can serve instrumented code.
+__attribute__((no_sanitize("thread"))) const char* __tsan_default_options() {
+  return "intercept_tls_get_addr=0";
 }
 
 }  // extern "C"
