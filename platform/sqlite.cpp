@@ -147,10 +147,6 @@ TSqliteStatement TSqliteDatabase::Prepare(std::string_view aSql) {
   return statement;
 }
 
-void TSqliteDatabase::Interrupt() {
-  sqlite3_interrupt(Handle());
-}
-
 void TSqliteDatabase::Close() {
   if (sqlite3_close(Handle()) != SQLITE_OK) Fail(Handle());
   static_cast<void>(FHandle.release());

@@ -64,7 +64,7 @@ enum class TSqliteMode {
   smCreate,
 };
 
-// A connection, for one thread at a time; only Interrupt may be called from another.
+// A connection, for one thread at a time.
 class TSqliteDatabase {
  public:
   TSqliteDatabase(const std::filesystem::path& aPath, TSqliteMode aMode);
@@ -74,7 +74,6 @@ class TSqliteDatabase {
   void Execute(const std::string& aSql);
   // Exactly one statement; a second is an error.
   TSqliteStatement Prepare(std::string_view aSql);
-  void Interrupt();
   // Reports what the destructor has to swallow.
   void Close();
 
