@@ -19,8 +19,9 @@ constexpr std::array<TSymptom, diCount> kSymptoms{{
      "Could not connect to Dravik java client|(read from|write to) COMPONENT|Invalid ReadInt|closed after "
      "\\d+ of the reply"},
     {"download cut", "The answer from .* is incomplete"},
-    // A cancel between two calls makes the driver manager close the cursor, and refuse the next call.
-    {"cancelled by its client", "User cancel|^HY008|^HY010 .*Driver Manager"},
+    // A cancel between two calls makes the driver manager close the cursor, and refuse the next call. One
+    // just after a failed call erases the diagnostics, as any call on the handle does.
+    {"cancelled by its client", "User cancel|^HY008|^HY010 .*Driver Manager|gave no reason"},
     {"cancelled by the administrator", "Admin canceled"},
     {"data source edited", "SPARE.* not found"},
     {"server's folder full", "disk is full|/temp/temp.*No space left"},
