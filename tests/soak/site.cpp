@@ -1,5 +1,6 @@
 #include "tests/soak/site.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/regex.h"
@@ -29,7 +30,11 @@ std::int64_t StatusNumber(const std::string& aStatus, const std::string& aName) 
 TSite::TSite(TDice aDice) : FBank(kBank, kComponent), FTunnel(FServer.Port(), Cutter(FCutsDownloads, aDice)) {
   FBank.Register(FServer.Path());
   WriteAliases(true);
+  // With one heap and no per-thread caches, the server's size follows what it really holds. By default the
+  // C library adds some 30 MB of slack, which wanders by more than a slow leak would show.
+  setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=1:glibc.malloc.tcache_count=0", 1);
   FServer.Start();
+  unsetenv("GLIBC_TUNABLES");
   FAdmin = DefineAdminService(FAdminClient);
   FOdbc.AddDataSource("Local", fmt::format("127.0.0.1:{}", FServer.Port()));
   FOdbc.AddDataSource("Remote", FTunnel.Address());
