@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "server/foundation/string_utils.h"
+#include "server/model/date_constants.h"
 #include "server/sql/like_pattern.h"
 #include "server/sql/naming.h"
 
@@ -76,9 +77,9 @@ std::string FieldNumberOf(const TT24Field& aColumn) {
 }
 
 TSQLBuilderJbase::TSQLBuilderJbase(std::string_view aSQL, IInfoProvider& aInfoProvider)
-    : FSQLParser(aSQL),
-      FInfoProvider(aInfoProvider),
-      FFields(aInfoProvider.GetTableFields(aInfoProvider.ExpandTableName(FSQLParser.Table().FTableName))) {
+    : FInfoProvider(aInfoProvider),
+      FFields(aInfoProvider.GetTableFields(aInfoProvider.ExpandTableName(TableNameOfSQL(aSQL)))),
+      FSQLParser(WithStoredDates(aSQL, *FFields)) {
   FSQLParser.RefuseGrouping();
   for (const TField& field : FSQLParser.Fields()) {
     if (field.IsAggregated() && !CanHostAggregate(field)) {

@@ -54,9 +54,9 @@ class TSQLBuilderJbase {
   std::string ConvertTokens(const TExpression& aExpression) const;
   std::string ConvertArgument(const TExpression& aArgument) const;
 
-  const TSQLParser FSQLParser;
   IInfoProvider& FInfoProvider;
   const TT24FieldsPtr FFields;
+  const TSQLParser FSQLParser;
 };
 
 }  // namespace dravik

@@ -9,6 +9,7 @@
 #include "server/engine/results/result_file.h"
 #include "server/engine/results/value_conversion.h"
 #include "server/foundation/string_utils.h"
+#include "server/model/date_constants.h"
 #include "server/sql/sql_parser.h"
 
 namespace dravik {
@@ -37,42 +38,14 @@ std::string ColumnsForSqlite(const TExpression& aColumn, const TSelect& aSelect,
   return qualifier + QuotedName(column ? column->Name() : aColumn.FText);
 }
 
-bool IsDateColumn(const TExpression& aExpression, const TT24Fields& aInnerFields) {
-  const TT24Field* column =
-      aExpression.FKind == ekName ? aInnerFields.FindByName(aExpression.FText) : nullptr;
-  return column && (column->FieldType() == ftDate || column->FieldType() == ftDateTime);
-}
-
-std::string IsoDateLiteral(std::string_view aText) {
-  TDateTimeBuffer buffer;
-  const auto date = T24TextToDateTime(aText, true, buffer);
-  if (!date) throw EParserError("{} is not a date", aText);
-  return QuotedStr(*date);
-}
-
-void FindT24Dates(const TExpression& aExpression, const TT24Fields& aInnerFields,
-                  std::vector<TReplacement>& aDates) {
-  const TExpressionKind kind = aExpression.FKind;
-  const auto isDateColumn = [&](const TExpression& operand) { return IsDateColumn(operand, aInnerFields); };
-  const bool comparesDates = (kind == ekComparison || kind == ekIn || kind == ekBetween) &&
-                             std::ranges::any_of(aExpression.FOperands, isDateColumn);
-  for (const TExpression& operand : aExpression.FOperands) {
-    if (comparesDates && operand.IsConstant() && IsNumberText(operand.FText)) {
-      aDates.push_back({operand.FRange, IsoDateLiteral(operand.FText)});
-    } else {
-      FindT24Dates(operand, aInnerFields, aDates);
-    }
-  }
-}
-
 // Beside a date column SQLite takes '20240628', as the inner statement writes a date, for a number, and every
 // date for greater than any number.
-TSQLParser ParseWithIsoDates(std::string_view aStatement, const TT24Fields& aInnerFields) {
-  const TSQLParser parser(aStatement);
-  const TSelect& select = parser.Select();
-  std::vector<TReplacement> dates;
-  for (const TExpression* expression : select.Expressions()) FindT24Dates(*expression, aInnerFields, dates);
-  return TSQLParser(select.Replace({0, select.FTokens.size()}, dates));
+std::optional<std::string> IsoDate(const TT24Field& /*aColumn*/, const std::string& aConstant) {
+  if (!IsNumberText(aConstant)) return std::nullopt;
+  TDateTimeBuffer buffer;
+  const auto date = T24TextToDateTime(aConstant, true, buffer);
+  if (!date) throw EParserError("{} is not a date", aConstant);
+  return std::string(*date);
 }
 
 std::string RewriteForSqlite(const TSQLParser& aParser, const TT24Fields& aInnerFields, int aMaxRows) {
@@ -177,7 +150,8 @@ std::int64_t CopyRows(TSqliteStatement& aRows, const TT24Fields& aFields, TSqlit
 
 TOuterQuery::TOuterQuery(std::string_view aStatement, const TT24Fields& aInnerFields, int aMaxRows)
     : FFields(TT24Fields::Build(aStatement, aInnerFields, nullptr)),
-      FSQL(RewriteForSqlite(ParseWithIsoDates(aStatement, aInnerFields), aInnerFields, aMaxRows)) {}
+      FSQL(RewriteForSqlite(TSQLParser(ConvertDateConstants(aStatement, aInnerFields, IsoDate)), aInnerFields,
+                            aMaxRows)) {}
 
 std::int64_t TOuterQuery::Run(const std::filesystem::path& aSource, const std::filesystem::path& aDestination,
                               const std::stop_token& aStop) const {

@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "server/foundation/string_utils.h"
 #include "server/foundation/sys_log.h"
+#include "server/model/date_constants.h"
 #include "server/sql/like_pattern.h"
 
 namespace dravik {
@@ -59,7 +60,7 @@ ISQLBuilder& TSQLBuilderDirect::SetIndexes(TTableIndexesPtr aIndexes) {
 }
 
 std::string TSQLBuilderDirect::Build() {
-  FSQLParser.emplace(FSql);
+  FSQLParser.emplace(WithStoredDates(FSql, *FFields));
   FGroupColumns.clear();
   FNeedsUnicode = !Select().FGroupBy.empty() || Select().FHasDistinctArgument ||
                   std::ranges::any_of(Select().Expressions(),
