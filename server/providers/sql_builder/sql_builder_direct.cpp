@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/regex.h"
 #include "server/foundation/string_utils.h"
 #include "server/foundation/sys_log.h"
 #include "server/model/date_constants.h"
@@ -21,6 +22,16 @@ bool IsWideLiteral(const TExpression& aExpression) {
 // The operator that says the same with its sides swapped.
 std::string Mirrored(std::string_view aOperator) {
   return aOperator == "<>" ? std::string(aOperator) : TranslateChars(aOperator, "<>", "><");
+}
+
+// A number as jBASE reads one in a text, and as any database reads it in SQL.
+bool IsPlainNumber(std::string_view aText) {
+  static const TRegex kNumber(R"(^-?\d+(?:\.\d+)?$)");
+  return kNumber.IsMatch(aText);
+}
+
+bool IsNumberColumn(const TT24Field* aColumn) {
+  return aColumn && (aColumn->FieldType() == ftInteger || aColumn->FieldType() == ftFloat);
 }
 
 std::string GroupColumnName(std::size_t aPlace) {
@@ -145,7 +156,7 @@ std::string TSQLBuilderDirect::ConvertValue(const TExpression& aExpression) cons
   const bool isAverage = aExpression.FKind == ekCall && SameText(aExpression.FText, "avg");
   const bool isSum = aExpression.FKind == ekCall && SameText(aExpression.FText, "sum");
   return ConvertParts(aExpression, [&](const TExpression& aOperand) {
-    const TT24Field* column = isAverage || isSum ? FindColumn(aOperand) : nullptr;
+    const TT24Field* column = isAverage || isSum ? FindField(aOperand) : nullptr;
     // SQL Server adds up no text, and the average of integers is an integer there.
     if (column && (isAverage || column->FieldType() != ftInteger)) return ConvertFieldName(aOperand, rdFloat);
     return ConvertValue(aOperand);
@@ -211,11 +222,15 @@ std::string TSQLBuilderDirect::ConvertInList(const TExpression& aIn) const {
 
 std::string TSQLBuilderDirect::ConvertComparison(const TComparison& aComparison) const {
   const auto& [name, relation, value] = aComparison;
-  const bool isText = value.FKind == ekLiteral;
-  if (isText && value.FText.empty() && (relation == "=" || relation == "<>"))
+  if (value.FKind == ekLiteral && value.FText.empty() && (relation == "=" || relation == "<>"))
     return ConvertEmptyCheck(aComparison);
+  // jBASE compares two numbers as numbers, also where one is written as a text, and everything else as texts.
+  // A database that compared a number column with a text would either do the same or fail on a text that is
+  // no number, so that comparison is written as the one that jBASE makes.
+  const bool isText =
+      value.FKind == ekLiteral && !(IsNumberColumn(FindField(name)) && IsPlainNumber(value.FText));
 
-  if (const TTableIndex* index = FindIndexOf(name, isText ? itAny : itNumber)) {
+  if (const TTableIndex* index = isText ? FindTextIndexOf(name) : FindIndexOf(name, itNumber)) {
     if (!isText) return fmt::format("{} {} {}", index->FExpression, relation, value.FText);
     if (!index->FIsUnique) {
       GlobalSysLog().Save(fmt::format("Index on {} field used.", name.FText));
@@ -249,7 +264,10 @@ std::string TSQLBuilderDirect::ConvertFieldName(const TExpression& aName, TReadi
   // The database may know it, as it knows RECID. It gets only what it cannot take for more than one name, and
   // no word that quotes or a qualifier have kept the grammar from seeing.
   const bool isBare = Select().Text(aName.FRange) == aName.FText;
-  if (IsPlainName(aName.FText) && (isBare || !IsFieldValid(aName.FText))) return aName.FText;
+  if (IsPlainName(aName.FText) && (isBare || !IsFieldValid(aName.FText))) {
+    const TT24Field* column = IsFieldValid(aName.FText) ? nullptr : FFields->FindByName(aName.FText, true);
+    return column ? DatabaseColumn(aName.FText, *column, aReading) : aName.FText;
+  }
   throw EFieldNotFound("Field \"{}\" not found.", aName.FText);
 }
 
@@ -259,6 +277,12 @@ const TT24Field* TSQLBuilderDirect::FindColumn(const TExpression& aName) const {
   if (const TT24Field* column = FFields->FindByName(aName.FText, true)) return column;
   if (!StartsText(aName.FText, kOwnQualifier)) return nullptr;
   return FFields->FindByName(std::string_view(aName.FText).substr(kOwnQualifier.size()), true);
+}
+
+const TT24Field* TSQLBuilderDirect::FindField(const TExpression& aName) const {
+  if (const TT24Field* column = FindColumn(aName)) return column;
+  if (aName.FKind != ekName || IsFieldValid(aName.FText)) return nullptr;
+  return FFields->FindByName(aName.FText, true);
 }
 
 const TT24Field* TSQLBuilderDirect::FindMultiValued(const TExpression& aName) const {
@@ -276,6 +300,11 @@ const TTableIndex* TSQLBuilderDirect::FindIndexOf(const TExpression& aName, TInd
   // RECID is what its index holds, and that index has no expression to write.
   if (column && column->Index() == 0) return nullptr;
   return FindIndex(column ? column->Name() : aName.FText, aType);
+}
+
+const TTableIndex* TSQLBuilderDirect::FindTextIndexOf(const TExpression& aName) const {
+  const TTableIndex* index = FindIndexOf(aName, itString);
+  return index ? index : FindIndexOf(aName, itXmlString);
 }
 
 std::string TSQLBuilderDirect::AnyValueEquals(const TT24Field& aColumn, std::string_view aText) const {
@@ -299,7 +328,8 @@ std::string TSQLBuilderDirect::Literal(std::string_view aText) const {
 }
 
 std::string TSQLBuilderDirect::LocalPlace(const TT24Field& aField) {
-  if (aField.LocalFieldIdx() == 0) return "not(@m) or (@m = 1 and (not(@s) or @s = 1))";
+  // A sub-value of the first value may be written with "s" alone.
+  if (aField.LocalFieldIdx() == 0) return "(not(@m) or @m = 1) and (not(@s) or @s = 1)";
   return fmt::format("@m = {} and (not(@s) or @s = 1)", aField.LocalFieldIdx() + 1);
 }
 

@@ -44,6 +44,11 @@ class TSQLBuilderDirect : public ISQLBuilder {
   virtual bool IsFieldValid(std::string_view /*aName*/) const { return true; }
   virtual bool CanGroupByExtraction() const { return true; }
   virtual std::string Literal(std::string_view aText) const;
+  // A column that the database knows by the name aName, read as aReading asks.
+  virtual std::string DatabaseColumn(std::string_view aName, const TT24Field& /*aField*/,
+                                     TReading /*aReading*/) const {
+    return std::string(aName);
+  }
 
   // A limit of aRows, which is above 0, is made of what stands behind "select" and of a wrapping.
   virtual std::string TopClause(int /*aRows*/) const { return {}; }
@@ -83,7 +88,11 @@ class TSQLBuilderDirect : public ISQLBuilder {
   std::string ConvertFieldName(const TExpression& aName, TReading aReading) const;
 
   const TT24Field* FindColumn(const TExpression& aName) const;
+  // As FindColumn, and also a column that the database knows by its name.
+  const TT24Field* FindField(const TExpression& aName) const;
   const TT24Field* FindMultiValued(const TExpression& aName) const;
+  // An index that holds the column as text.
+  const TTableIndex* FindTextIndexOf(const TExpression& aName) const;
   const TTableIndex* FindIndexOf(const TExpression& aName, TIndexType aType) const;
   std::string AnyValueEquals(const TT24Field& aColumn, std::string_view aText) const;
 

@@ -66,6 +66,18 @@ std::string TSQLBuilderMSSQL::Literal(std::string_view aText) const {
   return (IsAscii(aText) ? "" : "N") + QuotedStr(aText);
 }
 
+// Such a column has the type of its index. The average of an int column would be an int, and such a column
+// compared with a text fails on a text that is no number.
+std::string TSQLBuilderMSSQL::DatabaseColumn(std::string_view aName, const TT24Field& aField,
+                                             TReading aReading) const {
+  const TTableIndex* index = FindIndex(aName, itAny);
+  const bool isNumber = index && index->FIndexType == itNumber;
+  if (aReading == rdFloat || (aReading == rdText && isNumber)) {
+    return fmt::format("cast({} as {})", aName, SqlType(aField, aReading));
+  }
+  return std::string(aName);
+}
+
 std::string TSQLBuilderMSSQL::TopClause(int aRows) const {
   return fmt::format("top {} ", aRows);
 }

@@ -18,6 +18,8 @@ class TSQLBuilderMSSQL final : public TSQLBuilderDirect {
   // SQL Server allows no XML method in GROUP BY.
   bool CanGroupByExtraction() const override { return false; }
   std::string Literal(std::string_view aText) const override;
+  std::string DatabaseColumn(std::string_view aName, const TT24Field& aField,
+                             TReading aReading) const override;
   std::string TopClause(int aRows) const override;
 
   std::string SqlType(const TT24Field& aField, TReading aReading) const;

@@ -252,6 +252,16 @@ TEST(StoredProcedureTest, AJobSeesOnlyItsOwnWorkRowsAndRemovesThem) {
   EXPECT_THAT(bank.Database().Run("select id from T24.F_QX_TEMP"), ElementsAre("11-0"));
 }
 
+TEST(StoredProcedureTest, RecordsDeletedSinceTheSelectionAreDropped) {
+  TRelationalBank bank({.FCompression = true, .FBank = {.FAccounts = 250}});
+  TRows expected = AccountsOf(bank);
+  bank.Database().BeforeStatement("begin T24.qx_prepare", [&, last = expected[89][0]](auto&) {
+    bank.Database().Run(fmt::format("delete from T24.FBNK_ACCOUNT where RECID <= '{}'", last));
+  });
+  expected.erase(expected.begin(), expected.begin() + 90);
+  EXPECT_EQ(bank.Engine().Rows(kAccounts, "spu=1"), expected);
+}
+
 TEST(StoredProcedureTest, BothProceduresMustBeValid) {
   TRelationalBank bank({.FCompression = true});
   const TAlias alias = bank.Alias();

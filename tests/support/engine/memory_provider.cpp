@@ -39,7 +39,8 @@ std::string AsXml(const samples::TRecord& aRecord) {
       if (subValues.empty()) subValues.emplace_back();
       for (std::size_t place = 0; place < subValues.size(); ++place) {
         xml += fmt::format("<c{}", fieldNumber);
-        if (valueNumber > 1 || place > 0) xml += fmt::format(" m=\"{}\"", valueNumber);
+        // As T24 writes them: a sub-value of the first value has "s" alone.
+        if (valueNumber > 1) xml += fmt::format(" m=\"{}\"", valueNumber);
         if (place > 0) xml += fmt::format(" s=\"{}\"", place + 1);
         xml += fmt::format(">{}</c{}>", EscapedForXml(subValues[place]), fieldNumber);
       }

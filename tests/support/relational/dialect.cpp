@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,10 +49,29 @@ std::string ReplaceMatches(std::string_view aText, const TRegex& aPattern,
   return result.append(aText.substr(done));
 }
 
+// XPath 1.0 orders only numbers, XQuery orders texts as texts. A comparison in a predicate of the row is
+// evaluated here, as XQuery would, and stands in the path as its outcome.
+bool CompareTexts(const pugi::xml_document& aDocument, const TRegexMatch& aComparison,
+                  const pugi::xpath_variable_set& aVariables) {
+  const std::string_view text = aVariables.get(std::string(aComparison.Group(3)).c_str())->get_string();
+  const std::string_view relation = aComparison.Group(2);
+  const std::string path = "/row/" + std::string(aComparison.Group(1));
+  for (const pugi::xpath_node& node : aDocument.select_nodes(path.c_str())) {
+    const int order = std::string_view(node.node().text().get()).compare(text);
+    if (relation == "<"    ? order < 0
+        : relation == ">"  ? order > 0
+        : relation == "<=" ? order <= 0
+                           : order >= 0)
+      return true;
+  }
+  return false;
+}
+
 // The texts of the nodes that an XQuery path selects. XPath 1.0 has no escapes, so literals become variables.
 std::vector<std::string> SelectNodes(const TArgument& aRecord, std::string_view aPath) {
   static const TRegex kLiteral("\"([^\"]*)\"");
   static const TRegex kBareAmpersand("&(?!amp;|quot;|lt;|gt;|apos;)");
+  static const TRegex kTextOrder(R"((c\d+(?:/text\(\))?)\s*(<=|>=|<|>)\s*\$(v\d+))");
   pugi::xml_document document;
   if (aRecord.FIsBlob || !document.load_buffer(aRecord.FText.data(), aRecord.FText.size())) {
     throw Exception("inconsistent datatypes: expected XML");
@@ -66,6 +86,9 @@ std::vector<std::string> SelectNodes(const TArgument& aRecord, std::string_view 
     return "$" + name;
   });
   path = ReplaceAll(ReplaceAll(path, "$xmlrecvar", ""), "fn:", "");
+  path = ReplaceMatches(path, kTextOrder, [&](const TRegexMatch& comparison) {
+    return CompareTexts(document, comparison, variables) ? "true()" : "false()";
+  });
   std::vector<std::string> texts;
   for (const pugi::xpath_node& node : document.select_nodes(path.c_str(), &variables)) {
     texts.emplace_back(node.node().text().get());
@@ -79,16 +102,19 @@ TValue NodeExists(TArguments aArguments) {
 
 std::optional<std::string> SingleNode(TArguments aArguments) {
   const std::vector<std::string> texts = SelectNodes(aArguments[0], aArguments[1].FText);
-  if (texts.size() > 1) throw Exception("{} selects more than one node", aArguments[1].FText);
+  if (texts.size() > 1) {
+    throw Exception("ORA-19025: EXTRACTVALUE returns value of only one node ({})", aArguments[1].FText);
+  }
   return texts.empty() ? std::nullopt : std::optional(texts[0]);
 }
 
-TValue Number(std::string_view aText) {
+// Raises aError for a text that is no number.
+TValue Number(std::string_view aText, const char* aError) {
   if (const auto whole = ParseInt64(aText)) return *whole;
   const std::string text(aText);
   char* end = nullptr;
   const double number = std::strtod(text.c_str(), &end);
-  if (*end != '\0') throw Exception("invalid number: {}", aText);
+  if (*end != '\0' || text.empty()) throw Exception("{}", aError);
   return number;
 }
 
@@ -124,9 +150,48 @@ constexpr TFunction kOracleFunctions[] = {
     {"lob_substr", 3,
      [](TArguments all) { return OracleText(Characters(all[0].FText, Count(all[2]) - 1, Count(all[1]))); }},
     {"to_char", 1, [](TArguments all) { return OracleText(std::string(all[0].FText)); }},
-    {"to_number", 1, [](TArguments all) { return Number(all[0].FText); }},
+    {"to_number", 1, [](TArguments all) { return Number(all[0].FText, "ORA-01722: invalid number"); }},
     {"lengthb", 1, ByteLength},
 };
+
+// Oracle compares a number with a text as numbers, so the text must be one. So does a list of IN or BETWEEN.
+std::string WithOracleConversions(std::string_view aSql) {
+  // Group 1 is a bracketed list of arguments. An operand is one of these calls, a literal set aside or a
+  // number.
+  constexpr std::string_view kArguments = R"((?(DEFINE)(\((?:[^()]++|(?1))*+\))))";
+  constexpr std::string_view kOperand =
+      R"((\bto_number\s*(?1)|\bextractvalue\s*(?1)|`\d+`|(?<![\w.`])-?\d+(?:\.\d+)?(?![\w.`])))";
+  static const TRegex kConditions[] = {
+      TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, kOperand), roIgnoreCase),
+      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?between\s+{1}\s+and\s+{1})", kArguments, kOperand),
+             roIgnoreCase),
+      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?in\s*\(\s*{1}(?:\s*,\s*{1})*\s*\))", kArguments, kOperand),
+             roIgnoreCase),
+  };
+  static const TRegex kOperandAlone(fmt::format("{}{}", kArguments, kOperand), roIgnoreCase);
+  const auto isText = [](std::string_view aOperand) {
+    return aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
+  };
+  std::string sql(aSql);
+  for (const TRegex& condition : kConditions) {
+    sql = ReplaceMatches(sql, condition, [&](const TRegexMatch& match) {
+      std::vector<std::string_view> operands;
+      const std::string_view whole = match.Group(0);
+      for (std::size_t at = 0; const auto operand = kOperandAlone.Match(whole, at);) {
+        operands.push_back(operand->Group(2));
+        at = operand->FPosition + operand->Group(0).size();
+      }
+      if (std::ranges::all_of(operands, isText) || std::ranges::none_of(operands, isText)) {
+        return std::string(whole);
+      }
+      return ReplaceMatches(whole, kOperandAlone, [&](const TRegexMatch& operand) {
+        const std::string text(operand.Group(0));
+        return isText(text) ? "to_number(" + text + ")" : text;
+      });
+    });
+  }
+  return sql;
+}
 
 constexpr TRewrite kOracleRewrites[] = {
     {R"(^begin \w+\.(\w+)\((.*)\); end;$)", "select lower('{0}'), {1}"},
@@ -145,10 +210,43 @@ TValue TypedNode(TArguments aArguments) {
   const std::optional<std::string> node = SingleNode(aArguments);
   if (!node) return {};
   if (text) return Characters(*node, 0, static_cast<std::size_t>(ParseInt(text->Group(1)).value_or(-1)));
-  const TValue number = Number(*node);
-  if (type == "bigint" && std::holds_alternative<double>(number))
-    throw Exception("Error converting to bigint.");
+  const TValue number = Number(*node, "Error converting data type nvarchar to numeric.");
+  if (type == "float")
+    return std::holds_alternative<double>(number) ? number : TValue(double(std::get<std::int64_t>(number)));
+  if (std::holds_alternative<double>(number)) throw Exception("Error converting to bigint.");
   return number;
+}
+
+// SQL Server adds up in the type of the column: the sum and the average of integers are integers.
+struct TSqlServerSum {
+  std::int64_t FCount = 0;
+  std::int64_t FWhole = 0;
+  double FFloat = 0;
+  bool FIsFloat = false;
+};
+
+void AddUp(sqlite3_context* aContext, int /*aCount*/, sqlite3_value** aValues) {
+  auto* sum = static_cast<TSqlServerSum*>(sqlite3_aggregate_context(aContext, sizeof(TSqlServerSum)));
+  const int type = sqlite3_value_type(aValues[0]);
+  if (type == SQLITE_NULL) return;
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+    sqlite3_result_error(aContext, "Operand data type varchar is invalid for this operator.", -1);
+    return;
+  }
+  ++sum->FCount;
+  sum->FIsFloat = sum->FIsFloat || type == SQLITE_FLOAT;
+  sum->FWhole += sqlite3_value_int64(aValues[0]);
+  sum->FFloat += sqlite3_value_double(aValues[0]);
+}
+
+template <bool kIsAverage>
+void GiveSum(sqlite3_context* aContext) {
+  const auto* sum = static_cast<TSqlServerSum*>(sqlite3_aggregate_context(aContext, 0));
+  if (sum == nullptr || sum->FCount == 0) return sqlite3_result_null(aContext);
+  if (sum->FIsFloat) {
+    return sqlite3_result_double(aContext, kIsAverage ? sum->FFloat / double(sum->FCount) : sum->FFloat);
+  }
+  sqlite3_result_int64(aContext, kIsAverage ? sum->FWhole / sum->FCount : sum->FWhole);
 }
 
 constexpr TFunction kSqlServerFunctions[] = {
@@ -162,6 +260,7 @@ constexpr TRewrite kSqlServerRewrites[] = {
     {R"(\bN(`\d+`))", "{0}"},
     {R"(^select top (\d+) (.*)$)", "select {1} limit {0}"},
     {R"(\b((?:t\.)?XMLRECORD)\.(value|exist)\()", "node_{1}({0}, "},
+    {R"(\b(sum|avg)\s*\()", "mssql_{0}("},
 };
 
 void SetResult(sqlite3_context* aContext, const TValue& aValue) {
@@ -199,6 +298,12 @@ void AddDialectFunctions(TDialect aDialect, TSqliteDatabase& aDatabase) {
                             SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<TFunction*>(&function),
                             CallFunction, nullptr, nullptr);
   }
+  if (aDialect == TDialect::dSqlServer) {
+    sqlite3_create_function(aDatabase.Handle(), "mssql_sum", 1, SQLITE_UTF8, nullptr, nullptr, AddUp,
+                            GiveSum<false>);
+    sqlite3_create_function(aDatabase.Handle(), "mssql_avg", 1, SQLITE_UTF8, nullptr, nullptr, AddUp,
+                            GiveSum<true>);
+  }
   aDatabase.Execute("pragma case_sensitive_like = on");
 }
 
@@ -217,6 +322,7 @@ std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
   // Both take "#" as part of a name.
   sql = ReplaceMatches(sql, kNameWithHash,
                        [](const TRegexMatch& name) { return QuotedStr(name.Group(0), '"'); });
+  if (isOracle) sql = WithOracleConversions(sql);
   using TRewrites = std::span<const TRewrite>;
   for (const TRewrite& rewrite : isOracle ? TRewrites(kOracleRewrites) : TRewrites(kSqlServerRewrites)) {
     sql =

@@ -39,16 +39,21 @@ void Prepare(const std::string& aBatch, const std::string& aTable, const std::st
   if (!batch.Step()) return;
   TSqliteStatement record =
       aDatabase.Prepare(fmt::format("select XMLRECORD from T24.{} where RECID = ?", QuotedStr(aTable, '"')));
+  // A record that is gone since the selection takes its id out of the list.
+  std::vector<std::string> ids;
   std::vector<std::string> records;
   for (const std::string_view id : Split(batch.Text(0), ',')) {
     record.BindText(1, id);
-    if (record.Step()) records.emplace_back(record.Text(0));
+    if (record.Step()) {
+      ids.emplace_back(id);
+      records.emplace_back(record.Text(0));
+    }
     record.Reset();
   }
   const std::string joined = Join(records, std::string_view("\0", 1));
-  aDatabase.Execute(fmt::format("update T24.F_QX_TEMP set records = x'{}' where id = {}",
-                                ToHex(Gzip(aType.starts_with('X') ? joined : AsText(joined))),
-                                QuotedStr(aBatch)));
+  aDatabase.Execute(fmt::format(
+      "update T24.F_QX_TEMP set idlist = {}, records = x'{}' where id = {}", QuotedStr(Join(ids, ",")),
+      ToHex(Gzip(aType.starts_with('X') ? joined : AsText(joined))), QuotedStr(aBatch)));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr const char* kOracleViews = R"sql(
     ('NIX_FBNK_CUSTOMER_C6', 'TO_NUMBER(EXTRACTVALUE(XMLRECORD,''/row/c6''))');
   create table dba_xml_indexes (table_owner, table_name, index_name, type, parameters);
   insert into dba_xml_indexes values
-    ('T24', 'FBNK_CUSTOMER', 'XI', 'CLOB', '<paths><path>/row/c8</path><path>/row/c99</path></paths>');
+    ('T24', 'FBNK_CUSTOMER', 'XI', 'CLOB', '<paths><path>/row/c5</path><path>/row/c8</path><path>/row/c99</path></paths>');
 )sql";
 
 constexpr const char* kSqlServerViews = R"sql(

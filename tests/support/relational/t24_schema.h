@@ -23,7 +23,8 @@ struct TSchemaOptions {
 };
 
 // The schema "T24" with the bank's tables and its catalogue, and the system views of the dialect. Oracle's
-// report these indexes on FBNK.CUSTOMER: the key, NATIONALITY (text), SECTOR (number) and BIRTH.DATE (XML).
+// report these indexes on FBNK.CUSTOMER: the key, NATIONALITY (text), SECTOR (number), and TOWN.COUNTRY and
+// BIRTH.DATE (XML).
 void CreateT24Schema(const samples::TBank& aBank, const TSchemaOptions& aOptions, TSqliteDatabase& aDatabase);
 
 }  // namespace dravik::test

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "samples/record_builder.h"
 #include "tests/support/bank/bank_engine.h"
 #include "tests/support/bank/running_bank.h"
 #include "tests/support/relational/relational_bank.h"
@@ -49,18 +50,30 @@ constexpr TQuery kQueries[] = {
     {R"(select _ID from F_CUSTOMER where NAME_1 = 'x" or c1 != "&' or MNEMONIC = 'C100007')"},
     {"select _ID from F_CUSTOMER where SEGMENT = 'RETAIL' and RISK_SCORE >= 30 order by _ID"},
     {"select _ID from F_CUSTOMER where ADVISER = 'Grant' order by _ID"},
+    {"select _ID, SEGMENT from F_CUSTOMER where SEGMENT = 'RETAIL' or SEGMENT > 'Q' order by SEGMENT, _ID"},
+    {"select _ID from F_CUSTOMER where SECTOR = '1001' or SECTOR < '1000' or SECTOR = 'x' order by _ID"},
+    {"select _ID from F_CUSTOMER where RISK_SCORE < '25' or CURR_NO > '1' order by _ID"},
 
     // These columns have indexes.
     {"select _ID from F_CUSTOMER where NATIONALITY = 'CH' order by _ID"},
     {"select _ID from F_CUSTOMER where NATIONALITY <> '' and SECTOR > 1002 order by _ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE between '1980-06-15' and '1994-06-15' order by _ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE >= '19800101' and BIRTH_DATE < '19950101' order by _ID"},
+    {"select _ID from F_CUSTOMER where TOWN_COUNTRY > 'Dublin' and TOWN_COUNTRY <= 'Liège' order by _ID"},
 
     {"select count(*) from F_CUSTOMER_ACCOUNT"},
     {"select count(*), sum(WORKING_BALANCE), avg(WORKING_BALANCE) from F_ACCOUNT where CURRENCY = 'GBP'"},
     {"select count(CREDIT_LIMIT), sum(CURR_NO) from F_CUSTOMER"},
+    {"select avg(SECTOR), sum(SECTOR), avg(CURR_NO), avg(RISK_SCORE) from F_CUSTOMER"},
     {"select CURRENCY, count(*) from (select CURRENCY from F_ACCOUNT) a group by CURRENCY order by CURRENCY"},
 };
+
+// A customer whose first local value has sub-values, which T24 writes with "s" alone in XML.
+const samples::TRecord kSubValuedCustomer = samples::MakeRecord(
+    "100999", {"C100999", "Sub, Valued", "Sub Valued", "1 High Street", "London", "1001", "GB", "19800101",
+               "PHONE", "+44 20 7946 0999", "",
+               samples::JoinValues({samples::JoinSubValues({"RETAIL", "PRIVATE"}), "7", "Grant"}), "1",
+               "2401010000", "GB0010001"});
 
 // With each catalogue, each record type that it can name.
 const TSchemaOptions kLayouts[] = {
@@ -71,6 +84,20 @@ const TSchemaOptions kLayouts[] = {
     {.FCatalogue = TCatalogue::cTafj, .FRecType = "X", .FConcatType = "B"},
     {.FCatalogue = TCatalogue::cTafj, .FRecType = "X", .FConcatType = "C"},
 };
+
+// Each back end computes an average in its own way: jBASE gives ten places, a database as many as a double
+// holds.
+TQueryResult WithRoundedFloats(TQueryResult aResult) {
+  for (auto& row : aResult.FRows) {
+    for (std::size_t column = 0; column < row.size() && column < aResult.FTypes.size(); ++column) {
+      char* end = nullptr;
+      const double number = std::strtod(row[column].c_str(), &end);
+      if (aResult.FTypes[column] == "float" && !row[column].empty() && *end == '\0')
+        row[column] = fmt::format("{:.10g}", number);
+    }
+  }
+  return aResult;
+}
 
 struct TBackEnd {
   const char* FName;
@@ -88,10 +115,13 @@ INSTANTIATE_TEST_SUITE_P(, BackEndTest,
 
 TEST_P(BackEndTest, GivesTheSameRowsAsJbase) {
   TRunningBank host;
+  std::string lines = kSubValuedCustomer.FContent + '\n';
+  std::ranges::replace(lines, samples::kFieldMark, '\n');
+  host.Folder().Write("data/FBNK.CUSTOMER/" + kSubValuedCustomer.FId, lines);
   TBankEngine jbase(host.Host());
   std::vector<TQueryResult> expected;
   for (const TQuery& query : kQueries) {
-    expected.push_back(jbase.Run(query.FSql, query.FItems));
+    expected.push_back(WithRoundedFloats(jbase.Run(query.FSql, query.FItems)));
     ASSERT_THAT(expected.back().FRows, testing::Not(testing::IsEmpty()))
         << query.FSql << ": " << expected.back().FReason;
   }
@@ -101,10 +131,11 @@ TEST_P(BackEndTest, GivesTheSameRowsAsJbase) {
     SCOPED_TRACE(layout.FRecType + " and " + layout.FConcatType);
     layout.FDialect = GetParam().FDialect;
     TRelationalBank bank({.FSchema = layout, .FCompression = GetParam().FCompression});
+    bank.Database().AddRecord("FBNK_CUSTOMER", kSubValuedCustomer);
     EXPECT_EQ(bank.Provider()->GetCompanyList(), jbaseProvider->GetCompanyList());
     EXPECT_EQ(bank.Provider()->GetTableList("", ""), jbaseProvider->GetTableList("", ""));
     for (auto wanted = expected.begin(); const TQuery& query : kQueries) {
-      const TQueryResult result = bank.Engine().Run(query.FSql, query.FItems);
+      const TQueryResult result = WithRoundedFloats(bank.Engine().Run(query.FSql, query.FItems));
       EXPECT_EQ(std::tie(result.FReason, result.FColumns, result.FTypes, result.FRows),
                 std::tie(wanted->FReason, wanted->FColumns, wanted->FTypes, wanted->FRows))
           << query.FSql;

@@ -69,7 +69,9 @@ TEST(SqlBuilder, WritesOracleConditions) {
       {
           {"SECTOR = '1000'", "EXTRACTVALUE(t.XMLRECORD,'/row/c7[1]') = '1000'"},
           {"AMOUNT > 5", "TO_NUMBER(EXTRACTVALUE(t.XMLRECORD,'/row/c9[1]')) > 5"},
-          {"AMOUNT ne '5' or -5 le c.RATE", Ora(9) + " <> '5' or " + OraNumber(10) + " >= -5"},
+          {"AMOUNT ne '5' or -5 le c.RATE", OraNumber(9) + " <> 5 or " + OraNumber(10) + " >= -5"},
+          {"AMOUNT < '5x' or RATE = '-1.5' or NAME = '5'",
+           Ora(9) + " < '5x' or " + OraNumber(10) + " = -1.5 or " + Ora(3) + " = '5'"},
           {R"(t.NAME = '' and "c"."short_name" != '')", Ora(3) + " is null and not(" + Ora(3) + " is null)"},
           {"NAME unlike 'AB...' or NAME not unlike '...x' escape '!'",
            Ora(3) + " NOT LIKE 'AB%' or " + Ora(3) + " like '%x' escape '!'"},
@@ -80,7 +82,7 @@ TEST(SqlBuilder, WritesOracleConditions) {
           {"TEXT not in ('a', '')",
            R"(not (XMLExists('/row[c5 = "a"]' PASSING t.XMLRECORD) or XMLExists('/row[not(c5 != "")]' PASSING t.XMLRECORD)))"},
           {"SEGMENT = 'a'",
-           "EXTRACTVALUE(t.XMLRECORD,'/row/c64[not(@m) or (@m = 1 and (not(@s) or @s = 1))]') = 'a'"},
+           "EXTRACTVALUE(t.XMLRECORD,'/row/c64[(not(@m) or @m = 1) and (not(@s) or @s = 1)]') = 'a'"},
           {"ADVISER > 'a'", "EXTRACTVALUE(t.XMLRECORD,'/row/c64[@m = 3 and (not(@s) or @s = 1)]') > 'a'"},
           {"ADVISER = 'a'", R"(XMLExists('/row[c64[@m = 3] = "a"]' PASSING t.XMLRECORD))"},
           {"RECID like 'A%' and NOPE = 1", "RECID like 'A%' and NOPE = 1"},
@@ -96,7 +98,8 @@ TEST(SqlBuilder, WritesSqlServerConditions) {
           {"NAME <> ''", "datalength(" + name + ") > 0"},
           {"AMOUNT > 5 and RATE < 1.5", Ms(9, "bigint") + " > 5 and " + Ms(10, "float") + " < 1.5"},
           {"AMOUNT = '5' and OPEN_DATE > 20200101",
-           Ms(9, "varchar(20)") + " = '5' and " + Ms(8, "varchar(8)") + " > 20200101"},
+           Ms(9, "bigint") + " = 5 and " + Ms(8, "varchar(8)") + " > 20200101"},
+          {"AMOUNT = '5.'", Ms(9, "varchar(20)") + " = '5.'"},
           {"NOTE like 'a...'", Ms(11, "varchar(max)") + " like 'a%'"},
           {"NAME like'Иван%'", Ms(3, "nvarchar(35)") + " like N'Иван%'"},
           {"TEXT = 'a' or ADVISER = 'é'",
@@ -111,6 +114,7 @@ TEST(SqlBuilder, UsesIndexes) {
               {
                   {"SECTOR >= '10' and AMOUNT < 5", "NVL(S7,'^A') >= '10' and N9 < 5"},
                   {"SECTOR = 10 and NAME = 'unique'", Ora(7) + " = 10 and " + Ora(3) + " = 'unique'"},
+                  {"AMOUNT = '1001' or AMOUNT <> 'x'", "N9 = 1001 or " + Ora(9) + " <> 'x'"},
                   {"SECTOR = '' or NAME <> ''", "NVL(S7,'^A') = '^A' or (U3 < '^A' or U3 > '^A')"},
                   {"_ID <> ''", "not(t.RECID is null)"},
                   {"TEXT = ''", XmlIndexed(R"(c5/text()="" or fn:not(c5/text()))")},
@@ -124,6 +128,17 @@ TEST(SqlBuilder, UsesIndexes) {
               });
   const TTableIndexesPtr columns =
       TTableIndexesBuilder().AddIndex("IX", "SECTOR", "", itString, false).Build();
+  // A number column of the table is compared with a text as a text, and averaged as a float.
+  const TTableIndexesPtr numbers =
+      TTableIndexesBuilder().AddIndex("IX", "AMOUNT", "AMOUNT", itNumber, false).Build();
+  ExpectTexts(Where(kSqlServer, numbers),
+              {
+                  {"AMOUNT = '5' or AMOUNT > 'x'", "AMOUNT = 5 or cast(AMOUNT as varchar(20)) > 'x'"},
+                  {"AMOUNT = ''",
+                   "(datalength(cast(AMOUNT as varchar(20))) = 0 or cast(AMOUNT as varchar(20)) is null)"},
+              });
+  EXPECT_EQ(Statement(kSqlServer, 0, numbers)("select avg(AMOUNT), sum(AMOUNT) from F_T"),
+            "select avg(cast(AMOUNT as float)), sum(AMOUNT) from S.T t");
   ExpectTexts(Where(kSqlServer, columns), {
                                               {R"(c.sector = 'a' or "SECTOR" in (1) or SECTOR <> '')",
                                                "SECTOR = 'a' or SECTOR in (1) or SECTOR <> ''"},
