@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/regex.h"
@@ -18,6 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::days kKeptFor{7};
+constexpr std::chrono::minutes kRetryAfter{1};
+
+std::string EndedSentence(std::string aText) {
+  if (!aText.empty() && aText.back() != '.') aText += '.';
+  return aText;
+}
 
 constexpr spdlog::level::level_enum kEntryKinds[] = {spdlog::level::off,   spdlog::level::err,
                                                      spdlog::level::info,  spdlog::level::debug,
@@ -31,8 +39,11 @@ std::string LocalDay(std::time_t aTime) {
 
 }  // namespace
 
-TLogFile::TLogFile(fs::path aFolder, std::string aName, bool aEchoToConsole)
-    : FName(std::move(aName)), FEchoToConsole(aEchoToConsole), FFolder(std::move(aFolder)) {}
+TLogFile::TLogFile(fs::path aFolder, std::string aName, bool aEchoToConsole, TClock aClock)
+    : FName(std::move(aName)),
+      FEchoToConsole(aEchoToConsole),
+      FClock(std::move(aClock)),
+      FFolder(std::move(aFolder)) {}
 
 TLogFile::~TLogFile() = default;
 
@@ -44,6 +55,8 @@ void TLogFile::SetFolder(const fs::path& aFolder) {
   FFolder = aFolder;
   FDay.clear();
   FLog.reset();
+  FNextTry.reset();
+  FHasSaidSo = false;
 }
 
 fs::path TLogFile::Folder() const {
@@ -54,7 +67,10 @@ fs::path TLogFile::Folder() const {
 void TLogFile::Write(TLogLevel aLevel, std::string_view aText) {
   if (aLevel == llNone) return;
   const std::lock_guard lock(FLock);
-  if (const std::string today = LocalDay(std::time(nullptr)); today != FDay) Open(today);
+  if (const std::string today = LocalDay(std::time(nullptr));
+      today != FDay && (!FLog || !FNextTry || FClock() >= *FNextTry)) {
+    Open(today);
+  }
   const std::string& thread = CurrentThreadName();
   FLog->log(kEntryKinds[aLevel], "[{}] {}", thread.empty() ? std::to_string(gettid()) : thread, aText);
 }
@@ -73,12 +89,19 @@ void TLogFile::Open(const std::string& aToday) {
     // Made here because it must be private: at the higher levels it holds statements and records.
     const fs::path path = FFolder / (FName + ".log");
     TFile::CreateExclusive(path);
-    if (access(path.c_str(), W_OK) == 0) {
-      FLog->sinks().push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(path.string()));
-      FDay = aToday;
+    if (access(path.c_str(), W_OK) != 0)
+      throw EOSError(fmt::format("\"{}\" cannot be written", path.string()));
+    FLog->sinks().push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(path.string()));
+    FDay = aToday;
+    FNextTry.reset();
+    FHasSaidSo = false;
+  } catch (const std::exception& error) {
+    FNextTry = FClock() + kRetryAfter;
+    if (!std::exchange(FHasSaidSo, true)) {
+      fmt::print(stderr, "There is no log in \"{}\": {} It is tried again each minute.\n", FFolder.string(),
+                 EndedSentence(error.what()));
+      std::fflush(stderr);
     }
-  } catch (const std::exception&) {
-    // There is nowhere to report this; the next entry tries again.
   }
   FLog->set_pattern("%Y-%m-%d %H:%M:%S.%e %-5l %v");
   FLog->set_level(spdlog::level::trace);

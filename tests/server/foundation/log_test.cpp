@@ -95,12 +95,25 @@ TEST(LogFile, DeletesOnlyItsOwnOldFiles) {
   EXPECT_THAT(ReadFile(folder / "p.log"), testing::Not(testing::HasSubstr("text")));
 }
 
-TEST(LogFile, RaisesNothingWhileItCannotBeOpenedAndThenRecovers) {
+// Each try looks through the folder, under the log's lock, so a log that cannot be written is tried once a
+// minute and not at each entry, and it says so once.
+TEST(LogFile, RaisesNothingWhileItCannotBeOpenedSaysSoOnceAndTriesAgainAMinuteLater) {
   const TTempFolder folder;
   const fs::path obstacle = folder.Write("logs", "");
-  TLogFile log(obstacle, "p");
+  auto now = std::chrono::steady_clock::now();
+  TLogFile log(obstacle, "p", false, [&] { return now; });
+  testing::internal::CaptureStderr();
   log.Write(llError, "lost");
   fs::remove(obstacle);
+  now += std::chrono::seconds(59);
+  log.Write(llError, "lost too");
+  EXPECT_FALSE(fs::exists(obstacle));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(said,
+              testing::MatchesRegex("There is no log in \".*/logs\": .*(exists|directory).* It is tried "
+                                    "again each minute.\n"));
+
+  now += std::chrono::seconds(1);
   log.Write(llError, "kept");
   EXPECT_THAT(ReadFile(folder / "logs/p.log"), testing::EndsWith("kept\n"));
 }

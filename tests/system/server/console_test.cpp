@@ -37,6 +37,18 @@ TEST(Console, WithoutInputItServesUntilASignal) {
   EXPECT_EQ(server.Process().Wait(), 0);
 }
 
+TEST(Console, SaysOnceThatItCannotWriteItsLogAndServesOn) {
+  TServerProcess server("LogLevel=3");
+  std::filesystem::create_directories(server.LogDir() / "qxconsole.log");
+  server.Start();
+  TRestClient client(server.AdminSettings());
+  for (int call = 0; call < 10; ++call)
+    EXPECT_THAT(DefineAdminService(client)->RetrieveActivity(), IsEmpty());
+  const std::string output = server.Process().Output();
+  EXPECT_THAT(output, HasSubstr(fmt::format("There is no log in \"{}\": ", server.LogDir().string())));
+  EXPECT_EQ(output.find("There is no log"), output.rfind("There is no log")) << output;
+}
+
 TEST(Console, InstallOpensThePortAndStops) {
   const TServerFolder folder;
   TCommand command = folder.Command("qxconsole");
