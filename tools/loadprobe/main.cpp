@@ -19,9 +19,14 @@ std::string Ask(std::string_view aPrompt) {
   return line;
 }
 
-// The findings are the program's whole purpose, so they are shown whatever the log level.
+// The findings are the program's whole purpose, so they are shown whatever the log level: by the log's echo
+// where the level lets them through.
 void Report(const std::string& aLine) {
-  Logger().Log(llInfo, aLine);
+  if (Logger().IsLoggable(llInfo)) {
+    Logger().Log(llInfo, aLine);
+    Logger().Flush();
+    return;
+  }
   fmt::print("{}\n", aLine);
   std::fflush(stdout);
 }
@@ -40,7 +45,7 @@ std::optional<TAlias> ChooseAlias(const std::vector<TAlias>& aAliases) {
 
 // False when the operator left without a test.
 bool Probe() {
-  TFoundation foundation(GetConfigFolder());
+  TFoundation foundation(GetConfigFolder(), /*aEchoLogToConsole=*/true);
   TServerComponents components(foundation);
   const TProbeSettings settings = TProbeSettings::Load("./loadprobe.ini");
   const std::optional<TAlias> alias = ChooseAlias(components.AliasList().GetAll());

@@ -82,6 +82,14 @@ TEST_F(LoadProbe, FindsAnOptimumForTheSampleBank) {
                                        "Click <ENTER> to exit.\n$"))));
 }
 
+TEST_F(LoadProbe, EchoesItsLog) {
+  FFolder.Write("config.ini", fmt::format("Port={}\nLogLevel=2\nLogDir=logs\n", FFolder.Port()));
+  FFolder.Write("loadprobe.ini", "TestTable=FBNK_ACCOUNT\nTestMinSPU=1\nTestRecordCount=10\n");
+  const std::string output = Probe("1\n\n").FOutput;
+  EXPECT_THAT(output, AllOf(ContainsRegex("info .*Starting job #1"), HasSubstr("Optimal SPU count is")));
+  EXPECT_EQ(output.find("Test alias: BANK"), output.rfind("Test alias: BANK")) << output;
+}
+
 TEST_F(LoadProbe, LeavesQuietlyOrFailsLoudly) {
   const auto failure = [](const char* text) {
     return FieldsAre(1, AllOf(HasSubstr(text), EndsWith("to exit.\n")));
