@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr mode_t kUnitMode = 0644;
 
+// The account may open a port below 1024, and gains no other right over what it has.
 constexpr std::string_view kUnit = R"([Unit]
 Description={displayName}
 X-Description={description}
@@ -30,6 +31,8 @@ User={account}
 Restart=on-failure
 RestartSec=5
 NoNewPrivileges=yes
+AmbientCapabilities=CAP_NET_BIND_SERVICE
+CapabilityBoundingSet=CAP_NET_BIND_SERVICE
 LimitNOFILE=65536
 
 [Install]

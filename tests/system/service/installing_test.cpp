@@ -72,6 +72,8 @@ TEST_F(Installing, InstallsReplacesAndRemovesAValidUnit) {
       AllOf(HasSubstr("\nDescription=Ostrel Dravik Service\n"),
             HasSubstr("=This application server provides access to Temenos T24 financial data.\n"),
             HasSubstr("\nType=notify\n"), HasSubstr("\nUser=dravik\n"), HasSubstr("\nRestart=on-failure\n"),
+            HasSubstr(
+                "\nAmbientCapabilities=CAP_NET_BIND_SERVICE\nCapabilityBoundingSet=CAP_NET_BIND_SERVICE\n"),
             HasSubstr("OSTREL_DATA_DIR=" + canonical(FData.Path()).string())));
   EXPECT_THAT(RunCommand({{"systemd-analyze", "verify", FUnits / "Dravik.service"}}),
               FieldsAre(0, Not(HasSubstr("Dravik"))));
