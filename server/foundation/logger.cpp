@@ -22,6 +22,11 @@ void TGlobalLogger::Write(TLogLevel aLevel, std::string_view aText) {
   if (!FLoggers.empty()) FLoggers.back()->Write(aLevel, aText);
 }
 
+void TGlobalLogger::WriteCall(std::string_view aText) {
+  const std::shared_lock lock(FLock);
+  if (!FLoggers.empty()) FLoggers.back()->WriteCall(aText);
+}
+
 bool TGlobalLogger::IsLoggable(TLogLevel aLevel) const {
   const std::shared_lock lock(FLock);
   return FLoggers.empty() ? aLevel == llNone : FLoggers.back()->IsLoggable(aLevel);
@@ -44,6 +49,20 @@ std::filesystem::path TGlobalLogger::Folder() const {
 
 ILogger& Logger() {
   return Global();
+}
+
+TLoggedCall::TLoggedCall(std::string_view aName) {
+  if (!Logger().IsLoggable(llTrace)) return;
+  FName = aName;
+  FStart = std::chrono::steady_clock::now();
+  Logger().WriteCall("Enter " + FName);
+}
+
+TLoggedCall::~TLoggedCall() {
+  if (FName.empty() || !Logger().IsLoggable(llTrace)) return;
+  const auto taken =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStart);
+  Logger().WriteCall(fmt::format("Leave {} ({} ms)", FName, taken.count()));
 }
 
 TLoggerScope::TLoggerScope(ILogger& aLogger) : FLogger(aLogger) {

@@ -2,8 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
 #include <filesystem>
 #include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,9 @@ class ILogger {
 
   // Takes a message that has passed IsLoggable.
   virtual void Write(TLogLevel aLevel, std::string_view aText) = 0;
+  // Takes the entry into a method or the exit from it, which has passed IsLoggable(llTrace). The server's log
+  // keeps these from level 4 on, where it still leaves out trace messages; other logs take them as those.
+  virtual void WriteCall(std::string_view aText) { Write(llTrace, aText); }
   virtual bool IsLoggable(TLogLevel aLevel) const = 0;
   virtual void Flush() {}
   // Ignored by a logger whose level comes from elsewhere.
@@ -41,6 +46,7 @@ class ILogger {
 class TGlobalLogger final : public ILogger {
  public:
   void Write(TLogLevel aLevel, std::string_view aText) override;
+  void WriteCall(std::string_view aText) override;
   bool IsLoggable(TLogLevel aLevel) const override;
   void Flush() override;
   void SetLevel(TLogLevel aLevel) override;
@@ -55,6 +61,20 @@ class TGlobalLogger final : public ILogger {
 
 // The process's logger: Logger().Log(llInfo, "Starting job #{}", id);
 ILogger& Logger();
+
+// Logs the entry into a method when it is made and the exit, with the time taken, when it ends. Costs nothing
+// below level 4. Made and ended on the same thread.
+class TLoggedCall {
+ public:
+  explicit TLoggedCall(std::string_view aName);
+  TLoggedCall(const TLoggedCall&) = delete;
+  TLoggedCall& operator=(const TLoggedCall&) = delete;
+  ~TLoggedCall();
+
+ private:
+  std::string FName;  // empty when nothing is logged
+  std::chrono::steady_clock::time_point FStart;
+};
 
 // Makes aLogger the process's logger while it lives. Scopes may end in any order.
 class TLoggerScope {

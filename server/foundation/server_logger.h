@@ -13,6 +13,7 @@ class TServerLogger final : public ILogger {
   TServerLogger(const TServerConfig& aConfig, TEventBus& aBus, bool aEchoToConsole);
 
   void Write(TLogLevel aLevel, std::string_view aText) override;
+  void WriteCall(std::string_view aText) override { FFile.Write(llTrace, aText); }
   bool IsLoggable(TLogLevel aLevel) const override { return GetLevel() >= aLevel; }
   void Flush() override { FFile.Flush(); }
   std::filesystem::path Folder() const override { return FFile.Folder(); }

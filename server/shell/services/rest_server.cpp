@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "protocol/http/rest_error.h"
+#include "server/foundation/logger.h"
 #include "server/shell/services/odbc_server.h"
 
 namespace dravik {
@@ -30,6 +31,7 @@ TOdbcRestServer::~TOdbcRestServer() {
 }
 
 THttpAnswer TOdbcRestServer::Handle(const THttpRequest& aRequest) {
+  const TLoggedCall call(fmt::format("{} from {}", aRequest.FPath, aRequest.FRemoteIp));
   const std::string_view path = aRequest.FPath;
   const std::string_view name = StartsText(path, kRoot) ? path.substr(kRoot.size()) : "";
   const std::string_view service = name.substr(0, name.find('.'));

@@ -40,8 +40,9 @@ std::string LogIn(const fs::path& aFolder) {
 }
 
 TEST(ServerLogger, WritesWhatTheLevelAllows) {
-  const std::pair<int, std::string> cases[] = {{0, ""},   {-1, ""},   {9, ""},    {1, "1"},
-                                               {2, "12"}, {3, "123"}, {4, "123"}, {5, "1234"}};
+  // Level 4 adds the entry into a method and the exit from it, and 5 trace messages.
+  const std::pair<int, std::string> cases[] = {{0, ""},   {-1, ""},   {9, ""},      {1, "1"},
+                                               {2, "12"}, {3, "123"}, {4, "123C)"}, {5, "1234C)"}};
   for (const auto& [setting, expected] : cases) {
     const TDataFolder folder(fmt::format("LogLevel={}", setting));
     const TFoundation foundation(folder.Path());
@@ -49,6 +50,7 @@ TEST(ServerLogger, WritesWhatTheLevelAllows) {
       Logger().Log(level, "{}", static_cast<int>(level));
       Logger().Log(level, "#");
     }
+    { const TLoggedCall call("C"); }
     const std::string log = LogIn(folder.LogDir());
     std::string written;
     for (const std::string_view line : Split(Trim(log), '\n')) written += line.back();

@@ -49,6 +49,25 @@ TEST(Console, SaysOnceThatItCannotWriteItsLogAndServesOn) {
   EXPECT_EQ(output.find("There is no log"), output.rfind("There is no log")) << output;
 }
 
+TEST(Console, LogsEachCallFromLevelFourOn) {
+  for (const int level : {3, 4}) {
+    TServerProcess server(fmt::format("LogLevel={}", level));
+    server.Start();
+    TRestClient client(server.AdminSettings());
+    EXPECT_THAT(DefineAdminService(client)->RetrieveActivity(), IsEmpty());
+    server.Stop();
+    const std::string log = ReadFile(server.LogDir() / "qxconsole.log");
+    const auto calls = ContainsRegex(
+        "Enter /root/DrvAdminService.RetrieveActivity from 127.0.0.1\n.*"
+        "Leave /root/DrvAdminService.RetrieveActivity from 127.0.0.1 \\([0-9]+ ms\\)\n");
+    if (level == 4) {
+      EXPECT_THAT(log, calls);
+    } else {
+      EXPECT_THAT(log, Not(calls));
+    }
+  }
+}
+
 TEST(Console, InstallOpensThePortAndStops) {
   const TServerFolder folder;
   TCommand command = folder.Command("qxconsole");
