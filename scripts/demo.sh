@@ -72,8 +72,10 @@ print(*(s.getsockname()[1] for s in sockets))')
 echo "== The T24 host"
 "$build/bin/samplebank" "$demo/bank"
 cp "$build/lib/coreclient.jar" "$demo/bank"
+# Started by hand, it serves the server that its settings name: here the server of this machine.
 start coreclient "Press CTRL-C" "$demo/bank" \
-  java -XX:-UsePerfData "-Djava.io.tmpdir=$TMPDIR" -jar coreclient.jar -nolog bind=127.0.0.1 "port=$host_port"
+  java -XX:-UsePerfData "-Djava.io.tmpdir=$TMPDIR" -jar coreclient.jar -nolog bind=127.0.0.1 "port=$host_port" \
+  allow=127.0.0.1
 echo "coreclient.jar serves it on port $host_port."
 
 printf '\n== The server\n'

@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::size_t kKeySize = 24;
 
-// Searched as text, so that a file with a slip in its JSON protects its passwords too.
+// Searched as text, so that a file with a slip in its JSON protects its secrets too.
 bool HoldsEncryptedPasswords(const std::filesystem::path& aAliasFile) {
   return std::filesystem::exists(aAliasFile) &&
-         TRegex(R"re("(?i:Password)"\s*:\s*"(?:[0-9A-F]{16})+")re").IsMatch(ReadFile(aAliasFile));
+         TRegex(R"re("(?i:Password|PrivateKey)"\s*:\s*"(?:[0-9A-F]{16})+")re").IsMatch(ReadFile(aAliasFile));
 }
 
 }  // namespace

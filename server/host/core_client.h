@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "server/host/param_list.h"
 
 namespace dravik {
@@ -26,6 +28,10 @@ class ICoreClient {
 
   // Whether the registry holds an entry. A component that was started by hand has none.
   virtual bool IsStarted(const TParamList& aParams) = 0;
+
+  // The key that the component gave at its start, which each request must carry; empty for one that this
+  // registry did not start, which serves the addresses that its settings name. Never waits for a start.
+  virtual std::string KeyOf(const TParamList& aParams) = 0;
 };
 
 }  // namespace dravik

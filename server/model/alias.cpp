@@ -25,6 +25,10 @@ auto FindParam(auto& aParams, std::string_view aName) {
 
 }  // namespace
 
+bool IsSecretParam(std::string_view aName) {
+  return SameText(aName, "Password") || SameText(aName, "PrivateKey");
+}
+
 std::string TAlias::GetParam(std::string_view aName, std::string_view aDefault) const {
   const auto found = FindParam(FParams, aName);
   return found == FParams.end() ? std::string(aDefault) : found->FValue;

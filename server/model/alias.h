@@ -8,8 +8,12 @@
 
 namespace dravik {
 
-// A data source: one T24 back end and how to log in to it. A plain value. Its secrets, the parameter
-// "Password" included, are in clear; only the file holds them encrypted.
+// Whether a parameter of that name holds a secret: "Password" and "PrivateKey", in any case. Secrets are
+// stored encrypted and never listed.
+bool IsSecretParam(std::string_view aName);
+
+// A data source: one T24 back end and how to log in to it. A plain value. Its secrets, those parameters
+// included, are in clear; only the file holds them encrypted.
 class TAlias {
  public:
   struct TParam {

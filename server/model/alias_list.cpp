@@ -56,12 +56,44 @@ void WriteDocument(const std::filesystem::path& aFile, const TJson& aDocument) {
   ReplaceFile(aFile, aDocument.dump(2) + "\n");
 }
 
-// Whether there was a plain password.
-bool EncryptPassword(TJson& aEntry, const TOstrelTripleDES& aCrypto) {
-  const std::string password = MemberText(aEntry, kPassword);
-  if (password.empty() || aCrypto.IsCrypted(password)) return false;
-  *FindMember(aEntry, kPassword) = aCrypto.Encrypt(password);
-  return true;
+// The stored form of a secret; a text of any other form is a secret in clear.
+bool IsCipherText(std::string_view aText) {
+  return !aText.empty() && aText.size() % 16 == 0 &&
+         aText.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// The members of an entry that hold secrets.
+std::vector<TJson*> SecretsOf(TJson& aEntry) {
+  std::vector<TJson*> secrets;
+  if (TJson* password = FindMember(aEntry, kPassword)) secrets.push_back(password);
+  if (TJson* params = FindMember(aEntry, "Params"); params && params->is_object()) {
+    for (auto member = params->begin(); member != params->end(); ++member) {
+      if (IsSecretParam(member.key())) secrets.push_back(&*member);
+    }
+  }
+  return secrets;
+}
+
+// Whether there was a secret in clear. Raises before it changes anything when a cipher text does not fit
+// the key: taking it for a secret in clear would encrypt it again and lose it.
+bool EncryptSecrets(TJson& aEntry, const TOstrelTripleDES& aCrypto, const std::filesystem::path& aKeyFile) {
+  const std::vector<TJson*> secrets = SecretsOf(aEntry);
+  for (const TJson* secret : secrets) {
+    const std::string text = AsText(*secret);
+    if (IsCipherText(text) && !aCrypto.IsCrypted(text)) {
+      throw EAliasKeyMismatch(
+          "The key file \"{}\" does not decrypt the secrets of alias \"{}\" in aliases.json.",
+          aKeyFile.string(), MemberText(aEntry, "Name"));
+    }
+  }
+  bool encrypted = false;
+  for (TJson* secret : secrets) {
+    const std::string text = AsText(*secret);
+    if (text.empty() || IsCipherText(text)) continue;
+    *secret = aCrypto.Encrypt(text);
+    encrypted = true;
+  }
+  return encrypted;
 }
 
 // Older files hold passwords in single bytes, or in two bytes for each character.
@@ -76,15 +108,9 @@ struct TEntry {
   std::string FFault;  // why it cannot be used
 };
 
-void ReadParams(const TJson& aParams, const TOstrelTripleDES& aCrypto, TEntry& aEntry) {
+void ReadParams(const TJson& aParams, const TOstrelTripleDES& aCrypto, TAlias& aAlias) {
   for (const auto& [name, value] : aParams.items()) {
-    try {
-      aEntry.FAlias.AddParam(name,
-                             name == kPassword ? DecryptPassword(AsText(value), aCrypto) : AsText(value));
-    } catch (const ECryptoError& error) {
-      aEntry.FFault = fmt::format("Alias \"{}\" has a bad \"Password\" parameter: {}",
-                                  aEntry.FAlias.GetName(), error.what());
-    }
+    aAlias.AddParam(name, IsSecretParam(name) ? DecryptPassword(AsText(value), aCrypto) : AsText(value));
   }
 }
 
@@ -98,7 +124,7 @@ TEntry ReadEntry(const TJson& aJson, const TOstrelTripleDES& aCrypto) {
       .SetUser(MemberText(aJson, "User"))
       .SetPassword(DecryptPassword(MemberText(aJson, kPassword), aCrypto));
   if (const TJson* params = FindMember(aJson, "Params"); params && params->is_object()) {
-    ReadParams(*params, aCrypto, entry);
+    ReadParams(*params, aCrypto, alias);
   }
   if (alias.GetName().empty()) {
     entry.FFault = "Alias has empty name.";
@@ -113,12 +139,7 @@ TEntry ReadEntry(const TJson& aJson, const TOstrelTripleDES& aCrypto) {
 TJson WriteEntry(const TAlias& aAlias, const TOstrelTripleDES& aCrypto) {
   TJson params = TJson::object();
   for (const auto& [name, value] : aAlias.GetParams()) {
-    // Loading decrypts this one spelling, while readers of a parameter take any.
-    if (SameText(name, kPassword)) {
-      params[std::string(kPassword)] = aCrypto.Encrypt(value);
-    } else {
-      params[name] = value;
-    }
+    params[name] = IsSecretParam(name) ? aCrypto.Encrypt(value) : value;
   }
   return {{"Name", aAlias.GetName()},      {"Description", aAlias.GetDescription()},
           {"Type", aAlias.GetAliasType()}, {"Host", aAlias.GetHost()},
@@ -139,7 +160,9 @@ void StoreEncryptedPasswords(const std::filesystem::path& aFile, const TJson& aD
 }  // namespace
 
 TAliasList::TAliasList(const std::filesystem::path& aConfigFolder, TFileWatch* aFileWatch)
-    : FAliasFile(aConfigFolder / "aliases.json"), FCrypto(LoadAliasKey(aConfigFolder)) {
+    : FAliasFile(aConfigFolder / "aliases.json"),
+      FKeyFile(aConfigFolder / "aliases.key"),
+      FCrypto(LoadAliasKey(aConfigFolder)) {
   // Subscribed first, so that no change falls between the load and the watch.
   if (aFileWatch) FWatch = aFileWatch->Subscribe(FAliasFile, [this] { OnFileChanged(); });
   Reload();
@@ -248,7 +271,7 @@ void TAliasList::Reload() {
   TContent content;
   bool encrypted = false;
   for (TJson& json : document) {
-    encrypted |= EncryptPassword(json, FCrypto);
+    encrypted |= EncryptSecrets(json, FCrypto, FKeyFile);
     TEntry entry = ReadEntry(json, FCrypto);
     if (!entry.FFault.empty()) Logger().Log(llError, entry.FFault);
     if (!entry.FFault.empty() || !content.FAliases.try_emplace(entry.FAlias.GetName(), entry.FAlias).second) {
@@ -263,7 +286,11 @@ void TAliasList::Reload() {
 
 void TAliasList::OnFileChanged() {
   Logger().Log(llInfo, "{} file changed. Reloading aliases.", FAliasFile.string());
-  Reload();
+  try {
+    Reload();
+  } catch (const EAliasKeyMismatch& error) {
+    Logger().Log(llError, "{} The aliases stay as they were.", error.what());
+  }
 }
 
 }  // namespace dravik

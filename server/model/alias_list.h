@@ -23,15 +23,24 @@ struct EInvalidAliasFile : Exception {
   using Exception::Exception;
 };
 
+// The stored cipher texts of "aliases.json" were written with another key than that of "aliases.key".
+struct EAliasKeyMismatch : Exception {
+  using Exception::Exception;
+};
+
 // The server's data sources, kept in "aliases.json". Every operation takes a name in any spelling
 // (NormalizeAliasName) and gives copies. Safe to call from any thread.
 //
-// An entry that cannot be used (no host, no type, a name that is taken, a bad "Password" parameter) is not
-// in the list, but stays in the file until its name is added anew or deleted.
+// An entry that cannot be used (no host, no type, a name that is taken) is not in the list, but stays in
+// the file until its name is added anew or deleted.
+//
+// A stored secret (the password, and the parameters of IsSecretParam) is upper-case hexadecimal cipher text
+// in whole blocks; any other text is a secret in clear, which a load encrypts. A cipher text that the key
+// does not decrypt means a wrong "aliases.key": the load raises EAliasKeyMismatch and changes nothing.
 class TAliasList {
  public:
-  // Loads the file of that data folder, with the key of LoadAliasKey. Given a watch of the folder, it loads
-  // the file again whenever that changes.
+  // Loads the file of that data folder, with the key of LoadAliasKey, and raises what Reload raises. Given
+  // a watch of the folder, it loads the file again whenever that changes; a reload that fails is logged.
   explicit TAliasList(const std::filesystem::path& aConfigFolder, TFileWatch* aFileWatch = nullptr);
 
   std::optional<TAlias> Find(std::string_view aName) const;
@@ -55,8 +64,8 @@ class TAliasList {
   // and no reload in between. It starts from what the file holds now, so no edit by hand is lost.
   void Edit(const std::function<void()>& aChanges);
 
-  // Encrypts the plain passwords that it finds in the file. A file that is not valid JSON is logged and
-  // changes nothing.
+  // Encrypts the secrets in clear that it finds in the file. A file that is not valid JSON is logged and
+  // changes nothing; one that the key does not fit raises EAliasKeyMismatch and changes nothing.
   void Reload();
 
  private:
@@ -73,6 +82,7 @@ class TAliasList {
   void OnFileChanged();
 
   const std::filesystem::path FAliasFile;
+  const std::filesystem::path FKeyFile;
   const TOstrelTripleDES FCrypto;
   mutable std::recursive_mutex FLock;  // guards the file and the next three
   std::string FLoadedJson;

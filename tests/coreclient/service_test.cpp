@@ -36,19 +36,35 @@ TEST_F(TService, StartsFromItsScriptAndSettings) {
   }
 }
 
-TEST_F(TService, ServesOnlyAllowedPeers) {
+TEST_F(TService, ServesOnlyItsServerAndTheNamedPeers) {
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"allow=login", "127.0.0.1 50000 10.0.0.9 22", true},
       {"allow=login, 127.0.0.2, 127.0.0.2/31", "10.0.0.9 50000 127.0.0.1 22", false},
       {"allow=::1/128 127.0.0.2/30", "10.0.0.9", true},
+      {"allow=", "127.0.0.1 50000 10.0.0.9 22", false},
   };
   for (const auto& [setting, login, isServed] : cases) {
     Start({.FSettings = {setting}, .FEnvironment = {{"SSH_CONNECTION", login}}});
-    // A stranger is answered without being heard.
-    const std::string error =
-        ErrorOf([&, line = isServed ? TRequest("version").Line() : ""] { FComponent->Send(line); });
+    const std::string error = ErrorOf([&] { FComponent->Ask(TRequest("version")); });
     EXPECT_THAT(error, HasSubstr(isServed ? "no error" : "127.0.0.1 is not served")) << setting;
   }
+
+  // Only the key that this run printed serves a peer that the settings do not name, "update" included.
+  const std::string jar = ReadFile(BuiltJar());
+  const std::string started = FComponent->Key();
+  ASSERT_THAT(started, testing::MatchesRegex("[0-9A-F]{64}"));
+  FComponent->Stop();
+  FComponent->Start();
+  ASSERT_NE(FComponent->Key(), started);
+  for (const std::string& key : {started, FComponent->Key().substr(1), std::string()}) {
+    EXPECT_THAT(ErrorOf([&] { FComponent->Ask(TRequest("gettablelist").Add("Key", key)); }),
+                HasSubstr("is not served"));
+    EXPECT_THAT(
+        ErrorOf([&] { FComponent->Ask(TRequest("update").Add("content", ToBase64(jar)).Add("Key", key)); }),
+        HasSubstr("is not served"));
+  }
+  EXPECT_EQ(FComponent->Ask(TRequest("version").Add("Key", FComponent->Key())), ToHex(Md5(jar)));
+  EXPECT_TRUE(ReadFile(FFolder / "coreclient.jar") == jar);
 }
 
 TEST_F(TService, AnswersMalformedRequestsWithAnError) {

@@ -61,10 +61,16 @@ bool TCoreClient::Start(TParamList& aParams) {
   auto comm = std::make_unique<TjBASEComm>(FConfigFolder);
   const std::string output = comm->Execute(aParams, {"dravik_startup.sh", archive, "-nolog"}, true);
   if (output.find(kStartLine) == std::string::npos) {
-    Logger().Log(llError, "{} did not start on {}: {}", archive, aParams.Get("host"), output);
+    Logger().Log(llError, "{} did not start on {}: {}", archive, aParams.Get("host"),
+                 WithoutServerKey(output));
     return false;
   }
   FClients[ClientKey(aParams)] = std::move(comm);
+  {
+    // An archive of before the key serves by address, until the server's own replaces it.
+    const std::lock_guard keyLock(FKeyLock);
+    FKeys[ClientKey(aParams)] = ServerKeyIn(output);
+  }
   Logger().Log(llInfo, "{} started", archive);
   return true;
 }
@@ -79,7 +85,17 @@ bool TCoreClient::IsStarted(const TParamList& aParams) {
   return FClients.contains(ClientKey(aParams));
 }
 
+std::string TCoreClient::KeyOf(const TParamList& aParams) {
+  const std::lock_guard lock(FKeyLock);
+  const auto found = FKeys.find(ClientKey(aParams));
+  return found == FKeys.end() ? "" : found->second;
+}
+
 void TCoreClient::Remove(const TParamList& aParams) {
+  {
+    const std::lock_guard keyLock(FKeyLock);
+    FKeys.erase(ClientKey(aParams));
+  }
   if (FClients.erase(ClientKey(aParams)) > 0) {
     Logger().Log(llInfo, "coreclient.jar on {} stopped.", aParams.Get("host"));
   }

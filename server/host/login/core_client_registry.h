@@ -21,6 +21,7 @@ class TCoreClient final : public ICoreClient {
   bool Start(TParamList& aParams) override;
   void Stop(const TParamList& aParams) override;
   bool IsStarted(const TParamList& aParams) override;
+  std::string KeyOf(const TParamList& aParams) override;
 
  private:
   void Remove(const TParamList& aParams);
@@ -28,6 +29,9 @@ class TCoreClient final : public ICoreClient {
   const std::filesystem::path FConfigFolder;
   std::mutex FLock;  // guards FClients, and is held across a whole start or stop
   std::map<std::string, std::unique_ptr<TjBASEComm>> FClients;
+  // Apart, so that the requests to one host never wait for the start on another.
+  std::mutex FKeyLock;  // guards FKeys
+  std::map<std::string, std::string> FKeys;
 };
 
 }  // namespace dravik

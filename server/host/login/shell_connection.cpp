@@ -223,7 +223,7 @@ void TShellConnection::LogReceived(bool aUnfinishedLineToo) {
 }
 
 std::string TShellConnection::WithoutPassword(std::string_view aText) const {
-  return ReplaceAll(aText, FNegoc.Get("password"), "********");
+  return WithoutServerKey(ReplaceAll(aText, FNegoc.Get("password"), "********"));
 }
 
 void TShellConnection::FailWithTimeout() const {

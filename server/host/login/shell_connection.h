@@ -55,6 +55,7 @@ class TShellConnection {
   void AnswerLoginQuestion();
   std::string LastLine() const;
   void LogReceived(bool aUnfinishedLineToo);
+  // Also without the key of a component that it starts.
   std::string WithoutPassword(std::string_view aText) const;
   [[noreturn]] void FailWithTimeout() const;
 

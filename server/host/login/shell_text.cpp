@@ -75,4 +75,33 @@ std::string WriteLineCommand(TPlatformType aPlatform, std::string_view aLine, st
          (aIsFirst ? " > " : " >> ") + QuotedWord(aPlatform, aFileName);
 }
 
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// The digits behind the label, as far as they go.
+std::size_t KeyLength(std::string_view aOutput, std::size_t aStart) {
+  const std::size_t end = aOutput.find_first_not_of(kHexDigits, aStart);
+  return (end == std::string_view::npos ? aOutput.size() : end) - aStart;
+}
+
+}  // namespace
+
+std::string ServerKeyIn(std::string_view aOutput) {
+  const std::size_t label = aOutput.find(kServerKeyLabel);
+  if (label == std::string_view::npos) return "";
+  const std::size_t start = label + kServerKeyLabel.size();
+  return std::string(aOutput.substr(start, KeyLength(aOutput, start)));
+}
+
+std::string WithoutServerKey(std::string_view aOutput) {
+  std::string text(aOutput);
+  for (std::size_t label = text.find(kServerKeyLabel); label != std::string::npos;
+       label = text.find(kServerKeyLabel, label + 1)) {
+    const std::size_t start = label + kServerKeyLabel.size();
+    text.replace(start, KeyLength(text, start), "********");
+  }
+  return text;
+}
+
 }  // namespace dravik

@@ -23,4 +23,13 @@ std::string ScriptCommandLine(TPlatformType aPlatform, const std::vector<std::st
 std::string WriteLineCommand(TPlatformType aPlatform, std::string_view aLine, std::string_view aFileName,
                              bool aIsFirst);
 
+// A component that the server starts prints the key that the server's requests must carry, in a line of its
+// own that begins with this.
+constexpr std::string_view kServerKeyLabel = "Server key: ";
+
+// The key in the host's output; empty when there is none.
+std::string ServerKeyIn(std::string_view aOutput);
+// For a log: the output with the key's digits replaced.
+std::string WithoutServerKey(std::string_view aOutput);
+
 }  // namespace dravik

@@ -56,7 +56,9 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
                                   std::optional<TSocket::TTime> aSilence) const {
   if (Logger().IsLoggable(llDebug))
     Logger().Log(llDebug, "Request: {}", aRequest.Shown(FParams.Get("password")));
-  aSocket.Write(aRequest.Line(), kSocketTimeout, aStop);
+  TRequest request = aRequest;
+  if (const std::string key = FClients.KeyOf(FParams); !key.empty()) request.Add("Key", key);
+  aSocket.Write(request.Line(), kSocketTimeout, aStop);
   const std::string text =
       ReadFrame([&](char* buffer, std::size_t size) { return aSocket.Read(buffer, size, aStop, aSilence); });
   Logger().Log(llTrace, "Response: {}", text);

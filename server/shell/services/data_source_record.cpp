@@ -25,11 +25,6 @@ std::string_view Translate(std::string_view aName, std::string_view TTypeName::*
   return aName;
 }
 
-bool IsSecret(std::string_view aName, std::string_view aValue) {
-  const bool namesKeyFile = LowerCase(aValue).ends_with(".ppk");
-  return SameText(aName, "Password") || (SameText(aName, "PrivateKey") && !namesKeyFile);
-}
-
 }  // namespace
 
 TDataSourceRecord ToDataSourceRecord(const TAlias& aAlias) {
@@ -43,7 +38,7 @@ TDataSourceRecord ToDataSourceRecord(const TAlias& aAlias) {
       .FCompression = aAlias.GetParam("Compression") == "1"};
   for (const auto& [name, value] : aAlias.GetParams()) {
     if (SameText(name, "Schema") || SameText(name, "Compression")) continue;
-    record.FParameters.push_back(fmt::format("{}={}", name, IsSecret(name, value) ? "" : value));
+    record.FParameters.push_back(fmt::format("{}={}", name, IsSecretParam(name) ? "" : value));
   }
   return record;
 }
@@ -68,7 +63,7 @@ TAlias ToAlias(const TDataSourceRecord& aRecord, const TAlias& aStored) {
     if (name.empty()) continue;
     const std::string_view value = line.substr(std::min(name.size() + 1, line.size()));
     const std::string stored = aStored.GetParam(name);
-    alias.AddParam(name, value.empty() && IsSecret(name, stored) ? std::string_view(stored) : value);
+    alias.AddParam(name, value.empty() && IsSecretParam(name) ? std::string_view(stored) : value);
   }
   return alias;
 }

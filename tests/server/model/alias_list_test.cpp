@@ -20,6 +20,7 @@ using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 using TJson = nlohmann::ordered_json;
 
 class AliasListTest : public testing::Test {
@@ -45,7 +46,6 @@ TEST_F(AliasListTest, LoadsNormalisesAndSkips) {
             {"Name": "MY_SRC", "Host": "second", "Type": "ora"},
             {"Name": "a", "Host": "h", "Type": "foo", "Description": "Zürich \"live\""},
             {"Host": "h", "Type": "ora"}, {"Name": "b", "Type": "ora"}, {"Name": "c", "Host": "h"}, 7,
-            {"Name": "d", "Host": "h", "Type": "ora", "Params": {"Password": "ABC123"}},
             {"Name": "e", "Host": "h", "Type": "ora"}])");
   const TAliasList list(FFolder.Path());
 
@@ -62,8 +62,7 @@ TEST_F(AliasListTest, LoadsNormalisesAndSkips) {
   EXPECT_EQ(list.Item(2), alias);
   EXPECT_FALSE(list.Item(list.Count()));
   EXPECT_THAT(FLog.Text(), AllOf(HasSubstr("Alias has empty name."), HasSubstr("Alias \"B\" has empty host"),
-                                 HasSubstr("Alias \"C\" has empty type"), HasSubstr("Alias \"D\" has a bad"),
-                                 HasSubstr("9 aliases loaded.")));
+                                 HasSubstr("Alias \"C\" has empty type"), HasSubstr("8 aliases loaded.")));
 }
 
 TEST_F(AliasListTest, PasswordsAreNeverLeftInClearAndLoseNothing) {
@@ -88,10 +87,71 @@ TEST_F(AliasListTest, PasswordsAreNeverLeftInClearAndLoseNothing) {
                                             {"Host", "h"},
                                             {"User", ""},
                                             {"Password", FCrypto.Encrypt(password)},
-                                            {"Params", {{"Password", FCrypto.Encrypt("key=phrase")}}}}));
+                                            {"Params", {{"password", FCrypto.Encrypt("key=phrase")}}}}));
   EXPECT_EQ(list.Find("a")->GetPassword(), password);
   EXPECT_EQ(list.Find("a")->GetParam("Password"), "key=phrase");
   EXPECT_EQ(std::filesystem::status(FFolder / "aliases.json").permissions(), std::filesystem::perms(0600));
+}
+
+TEST_F(AliasListTest, EverySecretParameterIsStoredEncryptedOnce) {
+  const std::string key = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn==\n-----END OPENSSH PRIVATE KEY-----";
+  const std::string file = FCrypto.Encrypt("/keys/t24.ppk");
+  Write(TJson::array({{{"Name", "a"},
+                       {"Host", "h"},
+                       {"Type", "jbase"},
+                       {"Params", {{"password", "ABC123"}, {"PrivateKey", key}, {"timeout", "9"}}}},
+                      {{"Name", "b"}, {"Host", "h"}, {"Type", "ora"}, {"Params", {{"PRIVATEKEY", file}}}}})
+            .dump());
+  const auto expectStored = [&] {
+    const TJson stored = TJson::parse(Text());
+    EXPECT_EQ(stored[0]["Params"]["password"], FCrypto.Encrypt("ABC123"));
+    EXPECT_EQ(stored[0]["Params"]["PrivateKey"], FCrypto.Encrypt(key));
+    EXPECT_EQ(stored[0]["Params"]["timeout"], "9");
+    EXPECT_EQ(stored[1]["Params"]["PRIVATEKEY"], file);
+  };
+  TAliasList list(FFolder.Path());
+  expectStored();
+  list.Save();
+  expectStored();
+  const TAliasList again(FFolder.Path());
+  for (const TAliasList* each : std::initializer_list<const TAliasList*>{&list, &again}) {
+    EXPECT_EQ(each->Find("a")->GetParam("Password"), "ABC123");
+    EXPECT_EQ(each->Find("a")->GetParam("privatekey"), key);
+    EXPECT_EQ(each->Find("b")->GetParam("PrivateKey"), "/keys/t24.ppk");
+  }
+}
+
+// Taken for secrets in clear, cipher texts of another key would be encrypted again, and lost.
+TEST_F(AliasListTest, AKeyThatDoesNotFitChangesNothing) {
+  const TOstrelTripleDES other(std::string(24, 'k'));
+  const std::string fits =
+      TJson::array({{{"Name", "a"}, {"Host", "h"}, {"Type", "ora"}, {"Password", "plain"}},
+                    {{"Name", "b"}, {"Host", "h"}, {"Type", "ora"}}})
+          .dump();
+  const std::string foreign[] = {
+      TJson::array({{{"Name", "a"}, {"Host", "h"}, {"Type", "ora"}, {"Password", "plain"}},
+                    {{"Name", "x"}, {"Host", "h"}, {"Type", "ora"}, {"Password", other.Encrypt("pw")}}})
+          .dump(),
+      TJson::array({{{"Name", "x"}, {"Type", "ora"}, {"Params", {{"privateKey", other.Encrypt("key")}}}}})
+          .dump(),
+  };
+  for (const std::string& text : foreign) {
+    Write(text);
+    EXPECT_THAT(ErrorOf([&] { TAliasList list(FFolder.Path()); }),
+                AllOf(StartsWith("EAliasKeyMismatch: The key file \"" + (FFolder / "aliases.key").string()),
+                      HasSubstr("alias \"x\"")));
+    EXPECT_EQ(Text(), text);
+  }
+
+  TEventBus bus;
+  TFileWatch watch(FFolder.Path(), bus);
+  Write(fits);
+  TAliasList list(FFolder.Path(), &watch);
+  ReplaceFile(FFolder / "aliases.json", foreign[0]);  // whole, so that no reload sees it half written
+  ASSERT_TRUE(WaitUntil([&] { return ContainsText(FLog.Text(), "The aliases stay as they were."); }));
+  EXPECT_THAT(ErrorOf([&] { list.Edit([&] { list.Delete("a"); }); }), HasSubstr("EAliasKeyMismatch"));
+  EXPECT_TRUE(list.Find("b"));
+  EXPECT_EQ(Text(), foreign[0]);
 }
 
 TEST_F(AliasListTest, AnUpdateReachesItsEntryInAnySpelling) {

@@ -19,6 +19,8 @@ class TDirectClients : public ICoreClient {
   bool Start(TParamList& aParams) override;
   void Stop(const TParamList& aParams) override;
   bool IsStarted(const TParamList& /*aParams*/) override { return FComponent != nullptr; }
+  // The component serves this machine's address, as one that was started by hand does.
+  std::string KeyOf(const TParamList& /*aParams*/) override { return ""; }
 
  private:
   TComponent* FComponent = nullptr;

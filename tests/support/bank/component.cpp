@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/socket.h"
+#include "server/host/login/shell_text.h"
 #include "server/host/wire/reply.h"
 #include "tests/support/places.h"
 #include "tests/support/wait.h"
@@ -40,13 +41,14 @@ void TComponent::Start() {
   // The first two keep Java from writing outside the account.
   std::vector<std::string> words = {"java", "-XX:-UsePerfData", "-Djava.io.tmpdir=" + FAccount.string()};
   words.insert(words.end(), FOptions.FJavaOptions.begin(), FOptions.FJavaOptions.end());
-  words.insert(words.end(),
-               {"-jar", "coreclient.jar", "-nolog", "bind=127.0.0.1", fmt::format("port={}", FPort)});
+  words.insert(words.end(), {"-jar", "coreclient.jar", "-nolog", "bind=127.0.0.1",
+                             fmt::format("port={}", FPort), "allow=127.0.0.1"});
   words.insert(words.end(), FOptions.FSettings.begin(), FOptions.FSettings.end());
   FProcess.emplace(TCommand{.FArguments = words, .FEnvironment = FOptions.FEnvironment, .FFolder = FAccount});
   if (!FProcess->WaitForOutput("Press CTRL-C to stop the server...")) {
     throw Exception("coreclient.jar did not start: {}", FProcess->Output());
   }
+  FKey = ServerKeyIn(FProcess->Output());
 }
 
 }  // namespace dravik::test

@@ -15,7 +15,9 @@ namespace dravik::test {
 std::filesystem::path BuiltJar();
 
 struct TComponentOptions {
-  std::vector<std::string> FSettings;  // "name=value", as in "coreclient.properties"
+  // "name=value", as in "coreclient.properties". They win over "allow=127.0.0.1", with which it serves the
+  // test as one that was started by hand serves the server that its settings name.
+  std::vector<std::string> FSettings;
   // The default starts fast and stays small; a benchmark wants Java's own.
   std::vector<std::string> FJavaOptions = {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xmx256m"};
   std::map<std::string, std::string> FEnvironment;
@@ -32,6 +34,8 @@ class TComponent {
   int Port() const { return FPort; }
   // As a data source names it: "127.0.0.1:<port>".
   std::string Host() const;
+  // What it printed for the server that started it; new at each start.
+  const std::string& Key() const { return FKey; }
 
   // The data of its reply; its errors are raised. Safe to call from any thread.
   std::string Ask(const TRequest& aRequest) const { return Send(aRequest.Line()); }
@@ -46,6 +50,7 @@ class TComponent {
   const TComponentOptions FOptions;
   const int FPort;
   std::optional<TChildProcess> FProcess;
+  std::string FKey;
 };
 
 }  // namespace dravik::test

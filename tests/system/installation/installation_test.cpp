@@ -78,8 +78,9 @@ TEST_F(Installation, ServesRowsFromItsOwnFilesAlone) {
   const TTempFolder account;
   samples::WriteAccount(bank, account.Path());
   fs::copy(FPrefix / "share/dravik/coreclient", account.Path());
+  // Started by hand, it serves the server that its settings name.
   TChildProcess component({{"./dravik_startup.sh", "coreclient.jar", "-nolog", "bind=127.0.0.1",
-                            fmt::format("port={}", FComponentPort)},
+                            fmt::format("port={}", FComponentPort), "allow=127.0.0.1"},
                            {{"CORECLIENT_JAVA_OPTIONS", "-XX:-UsePerfData -Xmx256m"}},
                            account.Path()});
   TChildProcess server(Installed({"bin/qxconsole"}));

@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ascii.h"
+#include "platform/cipher.h"
+#include "platform/socket.h"
 #include "protocol/services/admin_service.h"
 #include "protocol/services/odbc_api.h"
 #include "samples/account_folder.h"
+#include "server/host/wire/reply.h"
 #include "tests/support/bank/component.h"
 #include "tests/support/login/login_host.h"
 #include "tests/support/server/server_process.h"
@@ -16,9 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr const char* kFiles[] = {"coreclient.jar", "coreclient.properties", "dravik_startup.sh",
                                   "dravik_startup.cmd"};
+
+// As another program of this machine would ask the component: its reply, or the error.
+std::string AskAsStranger(int aPort, const TRequest& aRequest) try {
+  constexpr TSocket::TTime kLimit = std::chrono::minutes(1);
+  TSocket socket = TSocket::Connect("127.0.0.1", aPort, kLimit);
+  socket.Write(aRequest.Line(), kLimit);
+  const std::string text =
+      ReadFrame([&](char* buffer, std::size_t size) { return socket.Read(buffer, size, {}, kLimit); });
+  CheckResponseFlags(CutReply(text));
+  return std::string(CutReply(text));
+} catch (const std::exception& error) {
+  return error.what();
+}
 
 // A host with nothing installed, a server whose data source BANK names it, and the installer's folder.
 class Installer : public testing::TestWithParam<TLoginKind> {
@@ -65,7 +82,7 @@ class Installer : public testing::TestWithParam<TLoginKind> {
 
   TLoginHost FHost{GetParam()};
   const int FComponentPort = FreePort();
-  TServerProcess FServer;
+  TServerProcess FServer{"LogLevel=3"};  // with what the host prints
   TTempFolder FWork;
 };
 
@@ -87,6 +104,14 @@ TEST_P(Installer, InstallsAComponentThatTheServerStartsUpdatesAndStops) {
   FHost.HandOver();
   FServer.Start();
   EXPECT_EQ(CountSectors(), sectors);
+  // The test is a stranger to the component, which serves only the server that started it.
+  const std::string jar = ReadFile(FHost.Account() / "coreclient.jar");
+  EXPECT_THAT(AskAsStranger(FComponentPort, TRequest("gettablelist")), HasSubstr("127.0.0.1 is not served"));
+  EXPECT_THAT(AskAsStranger(FComponentPort, TRequest("update").Add("content", ToBase64(jar))),
+              HasSubstr("127.0.0.1 is not served"));
+  EXPECT_THAT(
+      FServer.Process().Output(),
+      testing::AllOf(HasSubstr("Server key: ********"), Not(testing::ContainsRegex("Server key: [0-9A-F]"))));
 
   FWork.Write("news", "another version");
   ASSERT_EQ(RunCommand({{"jar", "uf", FServer / "coreclient.jar", "news"}, {}, FWork.Path()}).FExitCode, 0);

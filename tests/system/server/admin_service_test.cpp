@@ -113,8 +113,9 @@ TEST_F(AdminService, KeepsSecretsButNeverShowsThem) {
   EXPECT_EQ(Stored("LIVE").GetParam("PrivateKey"), "secret3\nline=");
 
   record.FParameters = {"PrivateKey=/keys/t24.PPK"};
-  EXPECT_EQ(admin->DataSourceUpdate(record).FRecord.FParameters, record.FParameters);
-  record.FParameters = {"PrivateKey="};
+  EXPECT_THAT(admin->DataSourceUpdate(record).FRecord.FParameters, ElementsAre("PrivateKey="));
+  EXPECT_EQ(Stored("LIVE").GetParam("PrivateKey"), "/keys/t24.PPK");
+  record.FParameters = {};
   admin->DataSourceUpdate(record);
   EXPECT_EQ(Stored("LIVE").GetParam("PrivateKey"), "");
   EXPECT_EQ(Stored("LIVE").GetParam("Password"), "");

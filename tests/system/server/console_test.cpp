@@ -2,9 +2,12 @@
 
 #include <csignal>
 
+#include "platform/ascii.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/socket.h"
 #include "protocol/services/admin_service.h"
+#include "server/foundation/crypto.h"
 #include "tests/support/places.h"
 #include "tests/support/server/server_process.h"
 
@@ -90,6 +93,36 @@ TEST(Console, SaysInOneLineWhyItCannotStart) {
   EXPECT_THAT(RunCommand(badPort.Command("qxconsole")), failure("from 1 to 65535, not \"70000\""));
   std::filesystem::remove(badPort / "config.ini");
   EXPECT_THAT(RunCommand(badPort.Command("qxconsole")), failure("EFileNotFoundException: .*config.ini"));
+}
+
+// Each program that reads the data sources: under another key their secrets would be taken as clear text.
+TEST(Console, EveryProgramRefusesAKeyThatDoesNotFitAndChangesNothing) {
+  const TServerFolder folder;
+  const std::string key(24, 'k');
+  folder.Write("aliases.key", ToHex(key) + "\n");
+  const std::string aliases =
+      fmt::format(R"([{{"Name": "A", "Host": "h", "Type": "ora", "Password": "in clear"}},
+                     {{"Name": "B", "Host": "h", "Type": "ora", "Password": "{}"}}])",
+                  TOstrelTripleDES(std::string(24, 'o')).Encrypt("secret"));
+  folder.Write("aliases.json", aliases);
+  const std::string line = fmt::format(
+      "EAliasKeyMismatch: The key file \"{}\" does not decrypt the secrets of alias \"B\" in "
+      "aliases.json.\n",
+      (folder / "aliases.key").string());
+  for (const std::vector<std::string>& program :
+       {std::vector<std::string>{"qxconsole"}, {"coreclientInstall", "A"}, {"loadprobe"}}) {
+    TCommand command = folder.Command(program[0]);
+    command.FArguments.insert(command.FArguments.end(), program.begin() + 1, program.end());
+    command.FFolder = folder.Path();
+    const TRunResult result = RunCommand(command, "\n");
+    EXPECT_EQ(result.FExitCode, 1) << program[0];
+    // After the log; loadprobe then asks for Enter.
+    const Matcher<const std::string&> last =
+        program[0] == "loadprobe" ? Matcher<const std::string&>(HasSubstr(line)) : EndsWith(line);
+    EXPECT_THAT(result.FOutput, last) << program[0];
+    EXPECT_EQ(ReadFile(folder / "aliases.json"), aliases);
+    EXPECT_EQ(ReadFile(folder / "aliases.key"), ToHex(key) + "\n");
+  }
 }
 
 TEST(Console, ServesTheSampleSettings) {

@@ -8,11 +8,13 @@ import dravik.coreclient.host.Routines;
 import dravik.coreclient.host.RuntimePool;
 import dravik.coreclient.net.AllowedPeers;
 import dravik.coreclient.net.Server;
+import dravik.coreclient.record.Hex;
 import dravik.coreclient.record.HostCharset;
 import dravik.coreclient.selection.Selections;
 import dravik.coreclient.store.Account;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.security.SecureRandom;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
@@ -22,6 +24,8 @@ import java.util.concurrent.TimeUnit;
 
 /** Usage: java -jar coreclient.jar [-nolog] [name=value ...] */
 public final class Main {
+  private static final int KEY_BYTES = 32;
+
   private Main() {}
 
   public static void main(String[] arguments) {
@@ -51,8 +55,11 @@ public final class Main {
     Commands commands = new Commands(archive, account, selections, routines, runtime);
 
     int port = settings.positiveNumber("port");
-    Server server =
-        new Server(settings.text("bind"), port, new AllowedPeers(settings.list("allow")), commands);
+    // New for each run, and shown only on the terminal of whoever started it, where the server reads it.
+    byte[] key = new byte[KEY_BYTES];
+    new SecureRandom().nextBytes(key);
+    Server server = new Server(
+        settings.text("bind"), port, new AllowedPeers(settings.list("allow")), Hex.encode(key), commands);
 
     int idleSeconds = settings.positiveNumber("selection.idle.seconds");
     Executors.newSingleThreadScheduledExecutor().scheduleWithFixedDelay(
@@ -63,6 +70,7 @@ public final class Main {
     }));
 
     System.out.println("Dravik core client is serving " + folder + " on port " + port + ".");
+    System.out.println("Server key: " + Hex.encode(key));
     // The server that has started us waits for exactly this line.
     System.out.println("Press CTRL-C to stop the server...");
     server.run();

@@ -41,7 +41,7 @@ public final class Settings {
   private void setDefaults() {
     values.setProperty("port", "8125");
     values.setProperty("bind", "");
-    values.setProperty("allow", "loopback, login");
+    values.setProperty("allow", "");
     values.setProperty("account", ".");
     values.setProperty("charset", "UTF-8");
     values.setProperty("batch.size", "500");

@@ -8,7 +8,10 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.function.Predicate;
 
-/** Who is served. The protocol has no login, and "update" replaces running code. */
+/**
+ * Who is served without the key of this run, as for a component that was started by hand. Whoever is can read
+ * every file of the account, and "update" replaces running code.
+ */
 public final class AllowedPeers {
   /** Where sshd and telnetd, or else the start script, leave the address that a login came from. */
   private static final List<String> LOGIN_VARIABLES =

@@ -8,10 +8,15 @@ import java.io.IOException;
 import java.net.InetSocketAddress;
 import java.net.ServerSocket;
 import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.security.MessageDigest;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 
-/** Takes connections and answers the one request of each on a thread of its own. */
+/**
+ * Takes connections and answers the one request of each on a thread of its own. A request is served when it
+ * carries the key that this run gave the server that started it, or comes from a peer that the settings name.
+ */
 public final class Server {
   private static final int BACKLOG = 1024;
   private static final int REQUEST_TIME_MS = 60_000;
@@ -19,12 +24,15 @@ public final class Server {
 
   private final ServerSocket listener = new ServerSocket();
   private final AllowedPeers peers;
+  private final byte[] key;
   private final Handler handler;
   private final ExecutorService threads = Executors.newCachedThreadPool();
 
   /** An empty address means all of the host's. */
-  public Server(String address, int port, AllowedPeers peers, Handler handler) throws IOException {
+  public Server(String address, int port, AllowedPeers peers, String key, Handler handler)
+      throws IOException {
     this.peers = peers;
+    this.key = key.getBytes(StandardCharsets.US_ASCII);
     this.handler = handler;
     try {
       listener.bind(
@@ -46,40 +54,38 @@ public final class Server {
     }
   }
 
-  /** A stranger gets no thread, and nothing that it sends is read. */
   private void admit(Socket connection) {
     String peer = connection.getInetAddress().getHostAddress();
-    if (peers.allows(connection.getInetAddress())) {
-      threads.execute(() -> serve(connection, peer));
-      return;
-    }
-    Log.write("%s: refused", peer);
-    try (Socket socket = connection) {
-      Reply
-          .failure(new RequestException(
-              "%s is not served. Add it to \"allow\" in coreclient.properties on the T24 host.", peer))
-          .send(socket.getOutputStream(), false);
-    } catch (IOException error) {
-      Log.write("%s: %s", peer, error);
-    }
+    threads.execute(() -> serve(connection, peer));
   }
 
   private void serve(Socket connection, String peer) {
     try (Socket socket = connection) {
       socket.setTcpNoDelay(true);
       socket.setSoTimeout(REQUEST_TIME_MS);
-      answer(socket, peer);
+      answer(socket, peer, peers.allows(socket.getInetAddress()));
     } catch (IOException error) {
       Log.write("%s: %s", peer, error);
     }
   }
 
-  private void answer(Socket socket, String peer) throws IOException {
+  private void answer(Socket socket, String peer, boolean isNamed) throws IOException {
     Reply reply = new Reply();
     boolean compress = false;
     try {
       Request request = Request.read(new BufferedInputStream(socket.getInputStream()), peer);
       if (request == null) {
+        return;
+      }
+      // A stranger learns nothing of the account and changes nothing, but is told why.
+      if (!isNamed
+          && !MessageDigest.isEqual(key, request.text("Key").getBytes(StandardCharsets.ISO_8859_1))) {
+        Log.write("%s: refused", peer);
+        Reply
+            .failure(new RequestException("%s is not served. Let the server start the component, or add the"
+                    + " address to \"allow\" in coreclient.properties on the T24 host.",
+                peer))
+            .send(socket.getOutputStream(), false);
         return;
       }
       Log.write("%s: %s %s", peer, WireText.toUnicode(request.text("Command")),
