@@ -46,7 +46,8 @@ TEST_F(TService, ServesOnlyItsServerAndTheNamedPeers) {
   for (const auto& [setting, login, isServed] : cases) {
     Start({.FSettings = {setting}, .FEnvironment = {{"SSH_CONNECTION", login}}});
     const std::string error = ErrorOf([&] { FComponent->Ask(TRequest("version")); });
-    EXPECT_THAT(error, HasSubstr(isServed ? "no error" : "127.0.0.1 is not served")) << setting;
+    // A stranger gets not one byte back, not even an error.
+    EXPECT_THAT(error, HasSubstr(isServed ? "no error" : "Invalid ReadInt()")) << setting;
   }
 
   // Only the key that this run printed serves a peer that the settings do not name, "update" included.
@@ -58,10 +59,10 @@ TEST_F(TService, ServesOnlyItsServerAndTheNamedPeers) {
   ASSERT_NE(FComponent->Key(), started);
   for (const std::string& key : {started, FComponent->Key().substr(1), std::string()}) {
     EXPECT_THAT(ErrorOf([&] { FComponent->Ask(TRequest("gettablelist").Add("Key", key)); }),
-                HasSubstr("is not served"));
+                HasSubstr("Invalid ReadInt()"));
     EXPECT_THAT(
         ErrorOf([&] { FComponent->Ask(TRequest("update").Add("content", ToBase64(jar)).Add("Key", key)); }),
-        HasSubstr("is not served"));
+        HasSubstr("Invalid ReadInt()"));
   }
   EXPECT_EQ(FComponent->Ask(TRequest("version").Add("Key", FComponent->Key())), ToHex(Md5(jar)));
   EXPECT_TRUE(ReadFile(FFolder / "coreclient.jar") == jar);

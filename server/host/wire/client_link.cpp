@@ -59,8 +59,23 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
   TRequest request = aRequest;
   if (const std::string key = FClients.KeyOf(FParams); !key.empty()) request.Add("Key", key);
   aSocket.Write(request.Line(), kSocketTimeout, aStop);
-  const std::string text =
-      ReadFrame([&](char* buffer, std::size_t size) { return aSocket.Read(buffer, size, aStop, aSilence); });
+  std::size_t received = 0;
+  std::string text;
+  try {
+    text = ReadFrame([&](char* buffer, std::size_t size) {
+      const std::size_t count = aSocket.Read(buffer, size, aStop, aSilence);
+      received += count;
+      return count;
+    });
+  } catch (const EAssertionFailed&) {
+    // A component refuses a stranger by closing without a word, so that it learns nothing; here that is the
+    // likely reason, and the operator needs it named.
+    if (received > 0 || aStop.stop_requested()) throw;
+    throw EjBaseException(
+        "coreclient.jar on {} closed the connection without an answer. It serves only the server that "
+        "started it and the addresses that \"allow\" names in coreclient.properties on the T24 host.",
+        FHost);
+  }
   Logger().Log(llTrace, "Response: {}", text);
   const std::string_view data = CutReply(text);
   CheckResponseFlags(data);

@@ -104,11 +104,12 @@ TEST_P(Installer, InstallsAComponentThatTheServerStartsUpdatesAndStops) {
   FHost.HandOver();
   FServer.Start();
   EXPECT_EQ(CountSectors(), sectors);
-  // The test is a stranger to the component, which serves only the server that started it.
+  // The test is a stranger to the component, which serves only the server that started it: not one byte of
+  // an answer comes back.
   const std::string jar = ReadFile(FHost.Account() / "coreclient.jar");
-  EXPECT_THAT(AskAsStranger(FComponentPort, TRequest("gettablelist")), HasSubstr("127.0.0.1 is not served"));
+  EXPECT_THAT(AskAsStranger(FComponentPort, TRequest("gettablelist")), HasSubstr("Invalid ReadInt()"));
   EXPECT_THAT(AskAsStranger(FComponentPort, TRequest("update").Add("content", ToBase64(jar))),
-              HasSubstr("127.0.0.1 is not served"));
+              HasSubstr("Invalid ReadInt()"));
   EXPECT_THAT(
       FServer.Process().Output(),
       testing::AllOf(HasSubstr("Server key: ********"), Not(testing::ContainsRegex("Server key: [0-9A-F]"))));

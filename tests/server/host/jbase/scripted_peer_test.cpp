@@ -119,7 +119,7 @@ TEST_F(TScriptedHost, FailsTheJobOnEveryBadReply) {
   std::string garbled = Framed(std::string(300, 'a'), true);
   garbled[11] = '\x7F';
   const std::pair<TAnswer, const char*> cases[] = {
-      {{""}, "Invalid ReadInt()"},
+      {{""}, "closed the connection without an answer"},
       {{whole.substr(0, whole.size() - 9)}, "The connection closed after"},
       {TAnswer::Stall("\xFF\xFF\xFF\xFE\0"s), "a length of -2 bytes"},
       {TAnswer::Stall("HTTP/1.1 400 Bad Request"), "announces a length"},

@@ -1,7 +1,6 @@
 package dravik.coreclient.net;
 
 import dravik.coreclient.base.Log;
-import dravik.coreclient.base.RequestException;
 import dravik.coreclient.record.WireText;
 import java.io.BufferedInputStream;
 import java.io.IOException;
@@ -77,15 +76,10 @@ public final class Server {
       if (request == null) {
         return;
       }
-      // A stranger learns nothing of the account and changes nothing, but is told why.
+      // A stranger gets no answer at all, so it learns nothing of the account, not even that it is one.
       if (!isNamed
           && !MessageDigest.isEqual(key, request.text("Key").getBytes(StandardCharsets.ISO_8859_1))) {
         Log.write("%s: refused", peer);
-        Reply
-            .failure(new RequestException("%s is not served. Let the server start the component, or add the"
-                    + " address to \"allow\" in coreclient.properties on the T24 host.",
-                peer))
-            .send(socket.getOutputStream(), false);
         return;
       }
       Log.write("%s: %s %s", peer, WireText.toUnicode(request.text("Command")),
