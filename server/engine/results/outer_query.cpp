@@ -40,8 +40,10 @@ std::string ColumnsForSqlite(const TExpression& aColumn, const TSelect& aSelect,
 
 // Beside a date column SQLite takes '20240628', as the inner statement writes a date, for a number, and every
 // date for greater than any number.
-std::optional<std::string> IsoDate(const TT24Field& /*aColumn*/, const std::string& aConstant) {
-  if (!IsNumberText(aConstant)) return std::nullopt;
+// SQLite reads a pattern against the text that results show, as the client wrote it.
+std::optional<std::string> IsoDate(const TT24Field& /*aColumn*/, const std::string& aConstant,
+                                   TDateUse aUse) {
+  if (aUse != duCompared || !IsNumberText(aConstant)) return std::nullopt;
   TDateTimeBuffer buffer;
   const auto date = T24TextToDateTime(aConstant, true, buffer);
   if (!date) throw EParserError("{} is not a date", aConstant);

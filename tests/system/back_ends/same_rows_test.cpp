@@ -54,6 +54,8 @@ constexpr TQuery kQueries[] = {
     {"select _ID from F_CUSTOMER where NATIONALITY = 'CH' order by _ID"},
     {"select _ID from F_CUSTOMER where NATIONALITY <> '' and SECTOR > 1002 order by _ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE between '1980-06-15' and '1994-06-15' order by _ID"},
+    {"select _ID from F_CUSTOMER where BIRTH_DATE like '1998-06%' or BIRTH_DATE like '19__-12-3_' order by "
+     "_ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE >= '19800101' and BIRTH_DATE < '19950101' order by _ID"},
 
     {"select count(*) from F_CUSTOMER_ACCOUNT"},

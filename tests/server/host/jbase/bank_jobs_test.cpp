@@ -146,6 +146,8 @@ TEST_P(TBankJobs, SelectsByEveryKindOfCondition) {
       {"CONTACT_DATA unlike '+44%'", [](auto& c) { return c.Has("CONTACT.TYPE", "EMAIL"); }},
       {"CREDIT_LIMIT is null", [](auto& c) { return c["CREDIT.LIMIT"].empty(); }},
       {"BIRTH_DATE <= '1979-12-31'", [](auto& c) { return c["BIRTH.DATE"] < "198"; }},
+      {"BIRTH_DATE like '1998-06%' or (BIRTH_DATE) like '%-12-31'",
+       [](auto& c) { return c["BIRTH.DATE"].starts_with("199806") || c["BIRTH.DATE"].ends_with("1231"); }},
       {"BIRTH_DATE between 19600101 and 19791231",
        [](auto& c) { return c["BIRTH.DATE"] > "196" && c["BIRTH.DATE"] < "198"; }},
       {"RISK_SCORE > CURR_NO and RISK_SCORE <= 30",
