@@ -113,7 +113,11 @@ void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aFiel
   if (aRow.IsNull(aColumn)) return aInsert.BindNull(parameter);
   switch (aField.SQLiteFieldType()) {
     case sfUtf8:
-      return aInsert.BindTextInPlace(parameter, aRow.Text(aColumn));
+      // The declared size is what an application makes room for, as in the inner result.
+      return aInsert.BindTextInPlace(
+          parameter, aField.ColumnSize() > 0
+                         ? FirstCharacters(aRow.Text(aColumn), static_cast<std::size_t>(aField.ColumnSize()))
+                         : aRow.Text(aColumn));
     case sfDate:
       return CopyDate(aRow.Text(aColumn), aField.FieldType() == ftDateTime, aInsert, parameter);
     case sfInt64:

@@ -238,7 +238,7 @@ struct OuterQuery : testing::Test {
         "MEM", {Table("T", {{"N", 1, "", "I"}, {"RATE", 2, "", "F"}, {"DAY", 3, "", "D"}, {"TEXT", 4}},
                       {Record("A", "3^1.23456^20240101^($$)"), Record("B", "1^^^20240102"),
                        Record("C", "3^2^20240103^x order by y"), Record("D", "2")}),
-                NumbersTable("BIG", 3000)});
+                Table("NAMES", {{"NAME", 1}}, {Record("M", "Müller")}), NumbersTable("BIG", 3000)});
   }
 
   TTestEngine FEngine;
@@ -257,6 +257,8 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select TEXT[D] from (select * from T) x where N = 1", {{"2024-01-02"}}},
       {"select top 2 TEXT[I] A, TEXT[F] B from (select * from T) x",
        {{kNull, kNull}, {"20240102", "20240102.0"}}},
+      // A text tag declares a size, which the rows keep, counted in characters.
+      {"select SN;C.2, SN[C.3] A, SN B from (select NAME as SN from NAMES) x", {{"Mü", "Mül", "Müller"}}},
       // A date may be written as the inner statement takes it.
       {"select _ID from (select * from T) x where DAY > '20240102' or 20231231 >= x.DAY", {{"C"}}},
       {"select _ID from (select * from T) x where DAY between 20240101 and '2024-01-02'", {{"A"}}},
