@@ -18,6 +18,7 @@ constexpr TQuery kQueries[] = {
     {"select * from F_ACCOUNT order by _ID", "company=EU1"},
     {"select * from F_SECTOR order by DESCRIPTION", "company=EU1"},
     {"select _ID, CURR_NO from FBNK_CUSTOMER$HIS order by _ID"},
+    {"select _ID, CURR_NO from F_CUSTOMER#HIS order by _ID"},
     {"select _ID from FBNK_ACCOUNT order by _ID desc"},
     {"select top 7 _ID, WORKING_BALANCE from F_ACCOUNT order by WORKING_BALANCE desc"},
     {"select _ID, SECTOR from F_CUSTOMER order by SECTOR, _ID desc"},

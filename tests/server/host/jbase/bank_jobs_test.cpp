@@ -106,6 +106,8 @@ TEST_P(TBankJobs, ReadsEveryKindOfStoredColumn) {
             }));
   EXPECT_EQ(FEngine.Rows("select _ID from F_SECTOR", "company=EU1"), Ids(All("FBNK.SECTOR")));
   EXPECT_EQ(FEngine.Rows("select _ID from F_CUSTOMER$HIS"), Ids(All("FBNK.CUSTOMER$HIS")));
+  EXPECT_EQ(FEngine.Rows("select _ID from f_customer#his"), Ids(All("FBNK.CUSTOMER$HIS")));
+  EXPECT_EQ(FEngine.Rows("select _ID from FBNK_CUSTOMER#HIS"), Ids(All("FBNK.CUSTOMER$HIS")));
   EXPECT_EQ(FEngine.Rows("select * from F_CUSTOMER_ACCOUNT"),
             Each(All("FBNK.CUSTOMER.ACCOUNT"), [](const TView& c) {
               return TRow{c["@ID"], c["ACCOUNT.NUMBER"]};
