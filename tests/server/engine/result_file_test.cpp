@@ -148,7 +148,7 @@ TEST(ResultFile, IsPackedForRemoteClientsOnly) {
 
   const TQueryResult failed = engine.Run("select N from T", "pack=zip;ipaddress=10.0.0.1");
   EXPECT_EQ(failed.FStatus, jsCanceled);
-  EXPECT_THAT(failed.FReason, HasSubstr("zip"));
+  EXPECT_EQ(failed.FReason, "EPackError: Packer \"zip\" not found.");
   EXPECT_THAT(engine.TempFiles(), ElementsAre(unpacked.Path().filename()));
 }
 
@@ -185,7 +185,7 @@ TEST(ResultFile, AFullDiskStopsTheJobAtWhicheverStep) {
       result = engine.Run(sql);
     }
     EXPECT_EQ(result.FStatus, jsCanceled) << limit;
-    EXPECT_THAT(result.FReason, HasSubstr("disk")) << limit;
+    EXPECT_THAT(result.FReason, AllOf(StartsWith("ESqliteError: "), HasSubstr("disk"))) << limit;
     EXPECT_FALSE(result.FHasFile);
     EXPECT_THAT(engine.TempFiles(), IsEmpty());
   }

@@ -173,7 +173,7 @@ TEST_F(ProviderTest, AFailureAtAnyStepStopsTheJobWithItsReason) {
     return result.FReason;
   };
   EXPECT_EQ(reasonWhenFailing("lengthb"), "EDatabaseError: ORA-01555: snapshot too old");
-  EXPECT_EQ(reasonWhenFailing("recid in"), "ORA-01555: snapshot too old");
+  EXPECT_EQ(reasonWhenFailing("recid in"), "EDatabaseError: ORA-01555: snapshot too old");
 
   FBank.Database().BreakLink("lengthb", 30);
   EXPECT_THAT(FBank.Engine().Run("select _ID from FBNK_CUSTOMER").FReason, HasSubstr("ORA-03113"));

@@ -143,7 +143,7 @@ TEST_F(TScriptedHost, FailsTheJobOnEveryBadReply) {
 
 TEST_F(TScriptedHost, FailsTheJobOnLinesThatAreNotWhatWasAskedFor) {
   FPeer.On("READ.BATCH", TAnswer::Data("1\xFFhalf a\nrecord"));
-  EXPECT_EQ(FEngine.Run(kQuery).FReason, "Invalid response");
+  EXPECT_EQ(FEngine.Run(kQuery).FReason, "EAssertionFailed: Invalid response");
   for (const char* lines : {"", "1\n2"}) {
     FPeer.On("AGG", TAnswer::Data(lines));
     EXPECT_EQ(FEngine.Run("select count(*) from F_T").FReason, "EAssertionFailed: Invalid response");
