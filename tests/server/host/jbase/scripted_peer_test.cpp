@@ -93,6 +93,15 @@ TEST_F(TScriptedHost, SendsEachRequestWithItsMembersInOrder) {
   EXPECT_EQ(FPeer.Requests("gettablelist").size(), 1U);
 }
 
+TEST_F(TScriptedHost, AsksForNoRecordWhereNoneCanMeetTheCondition) {
+  for (const char* where : {"1=0", "(1 = 0)", "NAME = 'x' and not 0 = 0"}) {
+    FEngine.Rows(fmt::format("select NAME from F_T where {}", where));
+    EXPECT_THAT(FPeer.Requests("PREPARE").back(), testing::HasSubstr(R"("MaxRows":-1,"Where":"",)")) << where;
+  }
+  FEngine.Rows("select NAME from F_T where 1 = 0 or NAME = 'x'");
+  EXPECT_THAT(FPeer.Requests("PREPARE").back(), testing::HasSubstr(R"("Where":"1 = 0 OR NAME = 'x'",)"));
+}
+
 TEST_F(TScriptedHost, ReadsTheMarksAndLineEndsOfOtherHosts) {
   EXPECT_EQ(FEngine.Rows(kQuery), kRows);
   Script(R"({"IDM":"\u00ff","FM":"\u00fe","VM":"\u00fd","SM":"\u00fc","OS":"WINNT"})", {"ÿ", "þ", "ý", "ü"},
