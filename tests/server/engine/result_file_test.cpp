@@ -263,6 +263,11 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select _ID from (select * from T) x where DAY > '20240102' or 20231231 >= x.DAY", {{"C"}}},
       {"select _ID from (select * from T) x where DAY between 20240101 and '2024-01-02'", {{"A"}}},
       {"select _ID from (select * from T) x where DAY in ('20240103') or TEXT = '20240102'", {{"B"}, {"C"}}},
+      {"select _ID from (select * from T) x where DAY like '202401%' and DAY not like '%0101'", {{"C"}}},
+      {"select _ID from (select * from T) x where DAY like '2024-01-0_' and DAY like '2024%'",
+       {{"A"}, {"C"}}},
+      {"select _ID from (select * from T) x where DAY like '20240103' or TEXT like '202401%'",
+       {{"B"}, {"C"}}},
       // Quoted text is left alone, and the ordering columns stay hidden.
       {"select _ID from (select * from T) x where TEXT in ('($$)', 'x order by y')", {{"A"}, {"C"}}},
       {"select distinct * from (select N from T) x", {{"3"}, {"1"}, {"2"}}},
