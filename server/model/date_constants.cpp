@@ -20,7 +20,11 @@ bool IsPredicate(const TExpression& aExpression) {
   return kind == ekComparison || kind == ekIn || kind == ekBetween || kind == ekLike;
 }
 
+// Also the least or greatest value of one, which is a date in the same form.
 const TT24Field* DateColumn(const TExpression& aExpression, const TT24Fields& aFields) {
+  const bool isExtreme = aExpression.FKind == ekCall && aExpression.FOperands.size() == 1 &&
+                         (SameText(aExpression.FText, "min") || SameText(aExpression.FText, "max"));
+  if (isExtreme) return DateColumn(aExpression.FOperands[0], aFields);
   const TT24Field* column =
       aExpression.FKind == ekName ? aFields.FindByName(aExpression.FText, true) : nullptr;
   return column && (column->FieldType() == ftDate || column->FieldType() == ftDateTime) ? column : nullptr;

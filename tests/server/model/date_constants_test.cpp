@@ -23,7 +23,9 @@ TEST(DateConstants, AreWrittenAsStoredBesideADateColumnOnly) {
        "OPENED like '202406%' or OPENED not like '2024__01'"},
       {"OPENED like '%-12-31' or OPENED like '199%' or (OPENED) unlike '%0101'",
        "OPENED like '%1231' or OPENED like '199%' or (OPENED) unlike '%0101'"},
-      {"NOTE like '2024-06%' or OPENED like NOTE", "NOTE like '2024-06%' or OPENED like NOTE"}};
+      {"NOTE like '2024-06%' or OPENED like NOTE", "NOTE like '2024-06%' or OPENED like NOTE"},
+      {"NOTE = 'x' group by NOTE having max(OPENED) >= '2024-06-28'",
+       "NOTE = 'x' group by NOTE having max(OPENED) >= '20240628'"}};
   const std::string select = "select NOTE[EX] from T t where ";
   for (const auto& [written, stored] : cases)
     EXPECT_EQ(WithStoredDates(select + written, kFields), select + stored);
