@@ -27,7 +27,7 @@ void AddSelectionMembers(TRequest& aRequest, const IJobInfo& aJob, IInfoProvider
   const TSQLBuilderJbase builder(aJob.GetSQL(), aInfo);
   const std::string where = builder.GetWhere();
   // Reporting tools write this to learn a table's columns; it must not cost a pass over the file.
-  const bool selectsNothing = where == "1 = 0" || where == "0 = 1";
+  const bool selectsNothing = aJob.GetParsedSQL().SelectsNothing();
   aRequest.Add("Table", SQLToT24Name(aJob.GetTableName()))
       .Add("MaxRows", selectsNothing ? kNoRows : std::max(aJob.GetMaxRows(), 0))
       .Add("Where", selectsNothing ? "" : where)

@@ -105,10 +105,15 @@ class TRowScanner {
 
     char* const textEnd = Find(FAt, '<');
     if (textEnd == FEnd) return false;
-    aElement.FText = Text(FAt, textEnd);
+    if (IsCData(textEnd)) {
+      if (!ReadWithCData(aElement.FText)) return false;
+    } else {
+      aElement.FText = Text(FAt, textEnd);
+      FAt = textEnd;
+    }
     // Steps over "</cN>" without a search where it is what it should be.
     const std::ptrdiff_t endTag = digits + 4;
-    FAt = textEnd + (FEnd - textEnd >= endTag && textEnd[endTag - 1] == '>' ? endTag : 1);
+    FAt = FAt + (FEnd - FAt >= endTag && FAt[endTag - 1] == '>' ? endTag : 1);
     return true;
   }
 
@@ -116,6 +121,41 @@ class TRowScanner {
   char* Find(char* aFrom, char aByte) const {
     void* found = std::memchr(aFrom, aByte, FEnd - aFrom);
     return found != nullptr ? static_cast<char*>(found) : FEnd;
+  }
+
+  bool IsCData(const char* aLess) const {
+    constexpr std::string_view kCData = "<![CDATA[";
+    return aLess[1] == '!' && std::string_view(aLess, FEnd - aLess).starts_with(kCData);
+  }
+
+  // An element's text, from FAt, that has CDATA sections among its pieces: they are taken as they stand, the
+  // pieces between them with their entities decoded, and all is moved together in place. Leaves FAt at the
+  // end tag; false when a section or the text is cut off.
+  bool ReadWithCData(std::string_view& aText) {
+    constexpr std::string_view kOpen = "<![CDATA[";
+    constexpr std::string_view kClose = "]]>";
+    char* const begin = FAt;
+    char* written = FAt;
+    const auto append = [&written](std::string_view aPiece) {
+      std::memmove(written, aPiece.data(), aPiece.size());
+      written += aPiece.size();
+    };
+    for (;;) {
+      char* const less = Find(FAt, '<');
+      if (less == FEnd) return false;
+      append(Text(FAt, less));
+      if (!IsCData(less)) {
+        FAt = less;
+        break;
+      }
+      const std::string_view rest(less + kOpen.size(), FEnd - less - kOpen.size());
+      const std::size_t length = rest.find(kClose);
+      if (length == std::string_view::npos) return false;
+      append(rest.substr(0, length));
+      FAt = less + kOpen.size() + length + kClose.size();
+    }
+    aText = std::string_view(begin, written - begin);
+    return true;
   }
 
   bool SkipPast(char aByte) {

@@ -25,7 +25,8 @@ const TT24Table& TT24Tables::Find(std::string_view aName) const {
 }
 
 const TT24Table* TT24Tables::TryFind(std::string_view aName) const {
-  const auto found = FList.find(T24ToSQLName(aName));
+  // "#" stands for "$" in a name that is written where a "$" would end a word.
+  const auto found = FList.find(T24ToSQLName(SQLToT24Name(aName)));
   return found == FList.end() ? nullptr : &found->second;
 }
 

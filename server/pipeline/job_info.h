@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
 #include "server/foundation/logger.h"
 #include "server/pipeline/consumer_record.h"
 #include "server/pipeline/job_events.h"
@@ -74,13 +75,13 @@ class IJobInfo {
 };
 
 // For the calls of a worker: the pool would only log their error, and the job would end as a success that
-// lacks rows. The error's message becomes the reason of the stop.
+// lacks rows. The error's class and message become the reason of the stop, as for any other failure.
 template <typename TStep>
 void StopJobOnError(IJobInfo& aJob, const TStep& aStep) {
   try {
     aStep();
   } catch (const std::exception& error) {
-    aJob.Events().FireStopEvent(error.what());
+    aJob.Events().FireStopEvent(DescribeError(error));
   }
 }
 

@@ -124,8 +124,10 @@ TT24FieldsPtr TAbstractProvider::GetTableFields(std::string_view aTableName, std
 TT24FieldsPtr TAbstractProvider::GetTableFields(std::string_view aTableName) {
   const std::string baseName =
       IsPseudoTable(aTableName) ? PseudoTableName(BaseName(aTableName)) : BaseName(aTableName);
+  // Asked on every call: the company files and history files of one base name share its definition, but
+  // not every company has each of them.
+  if (!TableExists(aTableName)) throw ETableNotFound("Table \"{}\" not found.", aTableName);
   return FCachedTableFields.GetOrLoad(baseName, [&] {
-    if (!TableExists(aTableName)) throw ETableNotFound("Table \"{}\" not found.", aTableName);
     const auto definition = GetRecord("F.STANDARD.SELECTION", baseName);
     if (!definition)
       throw ETableNotFound("\"{}\" definition not found in F.STANDARD.SELECTION table.", baseName);

@@ -1,6 +1,8 @@
 #include "server/sql/sql_parser.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "platform/ascii.h"
 #include "server/foundation/logger.h"
@@ -95,6 +97,79 @@ class TSortKeyResolver {
   const std::vector<std::string>& FAllColumns;
 };
 
+std::optional<double> NumberOf(std::string_view aText) {
+  if (aText.starts_with('+')) aText.remove_prefix(1);
+  double number = 0;
+  const auto [end, error] = std::from_chars(aText.data(), aText.data() + aText.size(), number);
+  if (error != std::errc() || end != aText.data() + aText.size()) return std::nullopt;
+  return number;
+}
+
+enum TTruth { trFalse, trTrue, trUnknown };
+
+TTruth Both(TTruth aLeft, TTruth aRight) {
+  if (aLeft == trFalse || aRight == trFalse) return trFalse;
+  return aLeft == trTrue && aRight == trTrue ? trTrue : trUnknown;
+}
+
+TTruth Either(TTruth aLeft, TTruth aRight) {
+  if (aLeft == trTrue || aRight == trTrue) return trTrue;
+  return aLeft == trFalse && aRight == trFalse ? trFalse : trUnknown;
+}
+
+TTruth TruthOf(bool aIsTrue) {
+  return aIsTrue ? trTrue : trFalse;
+}
+
+// The truth of a condition that no record can change: comparisons of numbers, within brackets, NOT, AND and
+// OR. Unknown where a column, a text or anything else takes part, since back ends compare those in ways of
+// their own.
+TTruth ConstantTruth(const TExpression& aExpression, const TSelect& aSelect) {
+  const std::vector<TExpression>& operands = aExpression.FOperands;
+  if (aExpression.FKind == ekComparison) {
+    if (operands[0].FKind != ekNumber || operands[1].FKind != ekNumber) return trUnknown;
+    const auto left = NumberOf(operands[0].FText);
+    const auto right = NumberOf(operands[1].FText);
+    if (!left || !right) return trUnknown;
+    const std::string& symbol = aExpression.FText;
+    if (symbol == "=") return TruthOf(*left == *right);
+    if (symbol == "<>") return TruthOf(*left != *right);
+    if (symbol == "<") return TruthOf(*left < *right);
+    if (symbol == "<=") return TruthOf(*left <= *right);
+    if (symbol == ">") return TruthOf(*left > *right);
+    return TruthOf(*left >= *right);
+  }
+  if (aExpression.FKind != ekOther || operands.empty()) return trUnknown;
+  const auto tokenAt = [&](std::size_t aPlace) -> const TToken& { return aSelect.FTokens[aPlace]; };
+  if (operands.size() == 1) {
+    const TTokenRange range = aExpression.FRange;
+    const TTruth inner = ConstantTruth(operands[0], aSelect);
+    if (inner == trUnknown) return trUnknown;
+    if (tokenAt(range.FBegin).Is("(") && tokenAt(range.FEnd - 1).Is(")")) return inner;
+    std::size_t negations = 0;
+    for (std::size_t at = range.FBegin; at < operands[0].FRange.FBegin; ++at) {
+      if (!tokenAt(at).Is("not")) return trUnknown;
+      ++negations;
+    }
+    return negations % 2 == 1 ? TruthOf(inner == trFalse) : inner;
+  }
+  // AND binds closer than OR: the chain is true when one of its runs of AND is.
+  TTruth anyRun = trFalse;
+  TTruth run = trTrue;
+  for (std::size_t place = 0; place < operands.size(); ++place) {
+    run = Both(run, ConstantTruth(operands[place], aSelect));
+    if (place + 1 == operands.size()) break;
+    const TToken& next = tokenAt(operands[place].FRange.FEnd);
+    if (next.Is("or")) {
+      anyRun = Either(anyRun, run);
+      run = trTrue;
+    } else if (!next.Is("and")) {
+      return trUnknown;
+    }
+  }
+  return Either(anyRun, run);
+}
+
 }  // namespace
 
 TSQLParser::TSQLParser(std::string_view aStatement, bool aAutoExpand) : FSelect(ParseClientText(aStatement)) {
@@ -111,6 +186,10 @@ TSQLParser::TSQLParser(std::string_view aStatement, bool aAutoExpand) : FSelect(
   FSelect = FoldTopZero(std::move(FSelect));
   FStatement = TextOf(FSelect.FTokens);
   FFields = ReadFields(FSelect);
+}
+
+bool TSQLParser::SelectsNothing() const {
+  return FSelect.FWhere && ConstantTruth(*FSelect.FWhere, FSelect) == trFalse;
 }
 
 bool TSQLParser::HasAggregates() const {

@@ -35,6 +35,9 @@ class TSQLParser {
     return FSelect.Text(FSelect.FItems[aField.Index()].FRange);
   }
   bool HasAggregates() const;
+  // Whether the WHERE clause is false whatever the record, as "1 = 0" is in any spelling, so that no back end
+  // need look at one.
+  bool SelectsNothing() const;
   // The clauses as written, without their key words; empty when absent.
   std::string Where() const;
   std::string OrderBy() const;

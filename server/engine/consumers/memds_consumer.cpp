@@ -6,7 +6,12 @@
 namespace dravik {
 
 TMemDSConsumer::TMemDSConsumer(IJobInfo& aJob)
-    : TAbstractConsumer(aJob), FNames(aJob.SelectedFields().Names()) {}
+    : TAbstractConsumer(aJob), FNames(aJob.SelectedFields().Names()) {
+  // The outer statement runs over a result file, which this consumer does not write: its rows would be the
+  // inner ones.
+  if (!aJob.GetFilterQuery().empty())
+    throw Exception("The consumer MemDS does not run an outer statement; select from the table itself");
+}
 
 void TMemDSConsumer::ConsumeRecord(const TConsumerRecord& aRecord) {
   TRecord record;

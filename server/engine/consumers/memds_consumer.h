@@ -18,6 +18,7 @@ class TMemDSConsumer final : public TAbstractConsumer {
   // The name and the text of each column.
   using TRecord = std::vector<std::pair<std::string, std::string>>;
 
+  // Raises Exception for a job with an outer statement.
   explicit TMemDSConsumer(IJobInfo& aJob);
 
   // The rows so far, in the order of their ordering numbers.

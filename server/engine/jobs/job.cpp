@@ -214,8 +214,10 @@ void TJob::CancelIfRunning() {
 void TJob::OnStop(const std::string& aReason) {
   {
     const std::lock_guard lock(FLock);
-    if (FIsStopped.exchange(true)) return;
+    // A closed job has given its client all that it will, and keeps the status that it ended with.
+    if (FStatus == jsClosed || FIsStopped.exchange(true)) return;
     FStatus = jsCanceled;
+    FWasCanceled = true;
     FReason = aReason;
     FException = std::current_exception();
   }
@@ -277,6 +279,11 @@ TJobStatus TJob::Close() {
 TJobStatus TJob::GetStatus() const {
   const std::lock_guard lock(FLock);
   return FStatus;
+}
+
+bool TJob::WasCanceled() const {
+  const std::lock_guard lock(FLock);
+  return FWasCanceled;
 }
 
 std::string TJob::GetReason() const {

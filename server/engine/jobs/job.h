@@ -42,7 +42,8 @@ class TJob final : public IJobInfo {
   // Describes the query's result without running it, and hands out an empty result file:
   // {"FileName", "IsLocal", "TableName", "Fields": [{"Name", "Type", "Size"}]}
   std::string Prepare();
-  // Only the first stop counts; it makes the job jsCanceled even when it had finished.
+  // Only the first stop counts; it makes the job jsCanceled even when it had finished, but not once it is
+  // closed.
   TJob& Cancel(std::string aReason);
   // Returns when no thread works for the job any more. For a job that a failure stopped, each call then
   // raises that failure; a plain cancel raises nothing.
@@ -56,6 +57,8 @@ class TJob final : public IJobInfo {
   TJobStatus Close();
 
   std::string GetReason() const;
+  // Whether a stop ended the job, also once it is closed.
+  bool WasCanceled() const;
   // The result file, whether or not it is complete; empty when there is none.
   std::string GetFileName() const;
   // A complete result file, which now belongs to the caller; each is handed out once.
@@ -143,6 +146,7 @@ class TJob final : public IJobInfo {
   mutable std::mutex FLock;  // guards what follows; the stages are set once, before the job starts
   mutable std::condition_variable FStatusChanged;
   TJobStatus FStatus = jsUnknown;
+  bool FWasCanceled = false;
   std::string FReason;
   std::exception_ptr FException;
   std::chrono::steady_clock::time_point FStartTime = std::chrono::steady_clock::now();

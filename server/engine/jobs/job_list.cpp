@@ -36,6 +36,7 @@ TJobInfo InfoOf(const TJob& aJob) {
           .FSQL = aJob.GetSQL(),
           .FTime = aJob.GetRunTime(),
           .FStatus = aJob.GetStatus(),
+          .FWasCanceled = aJob.WasCanceled(),
           .FRecordCount = aJob.GetRecordCount()};
 }
 

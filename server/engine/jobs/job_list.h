@@ -35,6 +35,7 @@ struct TJobInfo {
   std::string FSQL;
   int FTime = 0;  // in seconds
   TJobStatus FStatus = jsUnknown;
+  bool FWasCanceled = false;  // also for a job that is closed now
   int FRecordCount = 0;
 };
 

@@ -38,10 +38,34 @@ std::string ColumnsForSqlite(const TExpression& aColumn, const TSelect& aSelect,
   return qualifier + QuotedName(column ? column->Name() : aColumn.FText);
 }
 
+// A pattern of digits for a date as stored ('202406%', '%0628'), which would match no date as results show
+// it: the same with the hyphens where a date has them. A pattern whose characters have no known place, or any
+// other, stays as written.
+std::optional<std::string> ShownDatePattern(std::string_view aPattern) {
+  constexpr std::size_t kStoredLength = sizeof "YYYYMMDD" - 1;
+  const bool isFromEnd = aPattern.starts_with('%');
+  const bool isFromStart = !isFromEnd && aPattern.ends_with('%');
+  const std::string_view fixed =
+      aPattern.substr(isFromEnd ? 1 : 0, aPattern.size() - (isFromEnd || isFromStart));
+  const bool isWhole = !isFromEnd && !isFromStart;
+  if (fixed.empty() || fixed.size() > kStoredLength || (isWhole && fixed.size() != kStoredLength) ||
+      !std::ranges::all_of(fixed, IsDigit))
+    return std::nullopt;
+  const std::size_t first = isFromEnd ? kStoredLength - fixed.size() : 0;
+  std::string shown = isFromEnd ? "%" : "";
+  for (std::size_t at = 0; at < fixed.size(); ++at) {
+    if (at > 0 && (first + at == 4 || first + at == 6)) shown += '-';
+    shown += fixed[at];
+  }
+  if (shown.find('-') == std::string::npos) return std::nullopt;
+  return isFromStart ? shown + '%' : shown;
+}
+
 // Beside a date column SQLite takes '20240628', as the inner statement writes a date, for a number, and every
 // date for greater than any number.
-std::optional<std::string> IsoDate(const TT24Field& /*aColumn*/, const std::string& aConstant) {
-  if (!IsNumberText(aConstant)) return std::nullopt;
+std::optional<std::string> IsoDate(const TT24Field& aColumn, const std::string& aConstant, TDateUse aUse) {
+  if (aUse == duPattern && aColumn.FieldType() == ftDate) return ShownDatePattern(aConstant);
+  if (aUse != duCompared || !IsNumberText(aConstant)) return std::nullopt;
   TDateTimeBuffer buffer;
   const auto date = T24TextToDateTime(aConstant, true, buffer);
   if (!date) throw EParserError("{} is not a date", aConstant);
@@ -111,7 +135,11 @@ void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aFiel
   if (aRow.IsNull(aColumn)) return aInsert.BindNull(parameter);
   switch (aField.SQLiteFieldType()) {
     case sfUtf8:
-      return aInsert.BindTextInPlace(parameter, aRow.Text(aColumn));
+      // The declared size is what an application makes room for, as in the inner result.
+      return aInsert.BindTextInPlace(
+          parameter, aField.ColumnSize() > 0
+                         ? FirstCharacters(aRow.Text(aColumn), static_cast<std::size_t>(aField.ColumnSize()))
+                         : aRow.Text(aColumn));
     case sfDate:
       return CopyDate(aRow.Text(aColumn), aField.FieldType() == ftDateTime, aInsert, parameter);
     case sfInt64:

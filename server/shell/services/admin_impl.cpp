@@ -7,7 +7,7 @@
 namespace dravik {
 namespace {
 
-// By TJobStatus.
+// By TJobStatus. A closed job that was cancelled shows as cancelled.
 constexpr std::array<const char*, 5> kStatusTexts{"Unknown", "Running", "Finished", "Canceled", "Finished"};
 
 // An entry without a name could be neither found nor deleted.
@@ -72,15 +72,16 @@ TAdminOutcome TAdminImpl::DataSourceDelete(const std::string& aName) try {
 TActivityRecords TAdminImpl::RetrieveActivity() {
   TActivityRecords records;
   for (const TJobInfo& job : FComponents.JobList().GetJobInfo()) {
-    records.push_back({.FId = job.FId,
-                       .FDBServerName = job.FAliasName,
-                       .FClientIP = job.FClientIp,
-                       .FTime = job.FTime,
-                       .FStatus = kStatusTexts.at(job.FStatus),
-                       .FRPS = job.FRPS,
-                       .FWPS = job.FWPS,
-                       .FSQL = job.FSQL,
-                       .FRecordCount = job.FRecordCount});
+    records.push_back(
+        {.FId = job.FId,
+         .FDBServerName = job.FAliasName,
+         .FClientIP = job.FClientIp,
+         .FTime = job.FTime,
+         .FStatus = job.FWasCanceled ? kStatusTexts.at(jsCanceled) : kStatusTexts.at(job.FStatus),
+         .FRPS = job.FRPS,
+         .FWPS = job.FWPS,
+         .FSQL = job.FSQL,
+         .FRecordCount = job.FRecordCount});
   }
   return records;
 }

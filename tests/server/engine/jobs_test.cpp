@@ -188,7 +188,7 @@ TEST_F(Jobs, ACancelKeepsTheFirstReasonAndRaisesNothing) {
 
 TEST_F(Jobs, AProviderFailureIsTheReasonAndIsRaisedByEveryWait) {
   for (const auto& [table, reason] :
-       {std::pair("UNREACHABLE", "EBackEndGone: No answer."), {"TORN", "Connection lost."}}) {
+       {std::pair("UNREACHABLE", "EBackEndGone: No answer."), {"TORN", "EBackEndGone: Connection lost."}}) {
     const auto job = FEngine.CreateJob(fmt::format("select N from {}", table));
     EXPECT_THROW(job->Start().WaitFor(), EBackEndGone);
     EXPECT_THROW(job->WaitFor(), EBackEndGone);

@@ -3,6 +3,7 @@
 #include "server/engine/consumers/memds_consumer.h"
 #include "tests/server/engine/tables.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/error_of.h"
 
 namespace dravik::test {
 namespace {
@@ -145,6 +146,12 @@ TEST(Consumers, MemDSKeepsTheRowsAsTexts) {
   EXPECT_EQ(job->GetStatus(), jsFinished);
   EXPECT_EQ(dynamic_cast<TMemDSConsumer&>(*job->GetConsumer()).Records(),
             (std::vector<TMemDSConsumer::TRecord>{{{"N", "0"}, {"M", ""}}, {{"N", "1"}, {"M", "1.1"}}}));
+  EXPECT_EQ(job->GetResultRowCount(), 2);
+
+  // It writes no file for an outer statement to run over, so it would give the inner rows and their count.
+  EXPECT_EQ(
+      ErrorOf([&] { engine.CreateJob("select N from (select N from T) x where N > 0", "client=MemDS"); }),
+      "Exception: The consumer MemDS does not run an outer statement; select from the table itself");
 }
 
 }  // namespace

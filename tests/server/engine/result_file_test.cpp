@@ -148,7 +148,7 @@ TEST(ResultFile, IsPackedForRemoteClientsOnly) {
 
   const TQueryResult failed = engine.Run("select N from T", "pack=zip;ipaddress=10.0.0.1");
   EXPECT_EQ(failed.FStatus, jsCanceled);
-  EXPECT_THAT(failed.FReason, HasSubstr("zip"));
+  EXPECT_EQ(failed.FReason, "EPackError: Packer \"zip\" not found.");
   EXPECT_THAT(engine.TempFiles(), ElementsAre(unpacked.Path().filename()));
 }
 
@@ -185,7 +185,7 @@ TEST(ResultFile, AFullDiskStopsTheJobAtWhicheverStep) {
       result = engine.Run(sql);
     }
     EXPECT_EQ(result.FStatus, jsCanceled) << limit;
-    EXPECT_THAT(result.FReason, HasSubstr("disk")) << limit;
+    EXPECT_THAT(result.FReason, AllOf(StartsWith("ESqliteError: "), HasSubstr("disk"))) << limit;
     EXPECT_FALSE(result.FHasFile);
     EXPECT_THAT(engine.TempFiles(), IsEmpty());
   }
@@ -238,7 +238,7 @@ struct OuterQuery : testing::Test {
         "MEM", {Table("T", {{"N", 1, "", "I"}, {"RATE", 2, "", "F"}, {"DAY", 3, "", "D"}, {"TEXT", 4}},
                       {Record("A", "3^1.23456^20240101^($$)"), Record("B", "1^^^20240102"),
                        Record("C", "3^2^20240103^x order by y"), Record("D", "2")}),
-                NumbersTable("BIG", 3000)});
+                Table("NAMES", {{"NAME", 1}}, {Record("M", "Müller")}), NumbersTable("BIG", 3000)});
   }
 
   TTestEngine FEngine;
@@ -257,10 +257,17 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select TEXT[D] from (select * from T) x where N = 1", {{"2024-01-02"}}},
       {"select top 2 TEXT[I] A, TEXT[F] B from (select * from T) x",
        {{kNull, kNull}, {"20240102", "20240102.0"}}},
+      // A text tag declares a size, which the rows keep, counted in characters.
+      {"select SN;C.2, SN[C.3] A, SN B from (select NAME as SN from NAMES) x", {{"Mü", "Mül", "Müller"}}},
       // A date may be written as the inner statement takes it.
       {"select _ID from (select * from T) x where DAY > '20240102' or 20231231 >= x.DAY", {{"C"}}},
       {"select _ID from (select * from T) x where DAY between 20240101 and '2024-01-02'", {{"A"}}},
       {"select _ID from (select * from T) x where DAY in ('20240103') or TEXT = '20240102'", {{"B"}, {"C"}}},
+      {"select _ID from (select * from T) x where DAY like '202401%' and DAY not like '%0101'", {{"C"}}},
+      {"select _ID from (select * from T) x where DAY like '2024-01-0_' and DAY like '2024%'",
+       {{"A"}, {"C"}}},
+      {"select _ID from (select * from T) x where DAY like '20240103' or TEXT like '202401%'",
+       {{"B"}, {"C"}}},
       // Quoted text is left alone, and the ordering columns stay hidden.
       {"select _ID from (select * from T) x where TEXT in ('($$)', 'x order by y')", {{"A"}, {"C"}}},
       {"select distinct * from (select N from T) x", {{"3"}, {"1"}, {"2"}}},

@@ -82,6 +82,12 @@ TEST(Record, SplitsXmlRows) {
       {rtXML, "G",
        "<row><c1>a&lt;b&gt;&amp;lt;&apos;&quot;</c1><c2>x&#10;&#xE9;&#8364;</c2><c3>R&D &x; &#; &</c3></row>",
        "G: (<a<b>&lt;'\">);(<x\né€>);(<R&D &x; &#; &>);"},
+      // A CDATA section is text as it stands, also beside entities and in a record with either.
+      {rtXML, "G",
+       "<row><c1><![CDATA[a<b]]></c1><c2>x&amp;<![CDATA[&amp;]]]]><![CDATA[>]]>&lt;</c2><c3>&amp;</c3>"
+       "<c4><![CDATA[]]></c4><c5 m='2'>Z</c5></row>",
+       "G: (<a<b>);(<x&&amp;]]><>);(<&>);;()(<Z>);"},
+      {rtXML, "", "<row id='1'><c1>A</c1><c2><![CDATA[cut</c2></row>", "1: (<A>);"},
       {rtXML, "", "<row id='1'><c1>A</c1><c2>cut", "1: (<A>);"},
       {rtXML, "", "<row id='1'", ": "},
       {rtXMLConcat, "", R"(<row id="1"><c1>A</c1><c5 m="4">B</c5></row>)", "1: (<A>)(<B>);"},

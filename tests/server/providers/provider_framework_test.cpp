@@ -116,6 +116,13 @@ TEST_F(ProviderTest, ReadsWhatItCachesOnce) {
   provider->GetTableFields("FEU1.CUSTOMER", "");
   FBank.Provider()->ExpandTableName("F.CUSTOMER", "EU1");
   EXPECT_EQ(Reads(""), statements);
+
+  // The cache holds a definition, which is no answer to whether a company's file exists.
+  EXPECT_EQ(ErrorOf([&] { provider->GetTableFields("FEU1_CUSTOMER$HIS", ""); }),
+            "ETableNotFound: Table \"FEU1_CUSTOMER$HIS\" not found.");
+  EXPECT_EQ(ErrorOf([&] { provider->GetTableFieldsAsJson("F_CUSTOMER$HIS", "EU1"); }),
+            "ETableNotFound: Table \"FEU1_CUSTOMER$HIS\" not found.");
+  EXPECT_EQ(provider->GetTableFields("F_CUSTOMER#HIS", "BNK")->GetField(1).Name(), "MNEMONIC");
 }
 
 TEST_F(ProviderTest, AChangedDataSourceKeepsNothingOfItsOldBackEnd) {
@@ -166,7 +173,7 @@ TEST_F(ProviderTest, AFailureAtAnyStepStopsTheJobWithItsReason) {
     return result.FReason;
   };
   EXPECT_EQ(reasonWhenFailing("lengthb"), "EDatabaseError: ORA-01555: snapshot too old");
-  EXPECT_EQ(reasonWhenFailing("recid in"), "ORA-01555: snapshot too old");
+  EXPECT_EQ(reasonWhenFailing("recid in"), "EDatabaseError: ORA-01555: snapshot too old");
 
   FBank.Database().BreakLink("lengthb", 30);
   EXPECT_THAT(FBank.Engine().Run("select _ID from FBNK_CUSTOMER").FReason, HasSubstr("ORA-03113"));

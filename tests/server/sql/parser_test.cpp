@@ -81,6 +81,34 @@ TEST(Parser, TopZeroSelectsNoRecord) {
       });
 }
 
+TEST(Parser, KnowsAConditionThatNoRecordMeets) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1 = 0", true},
+      {"1=0", true},
+      {"((1 = 0))", true},
+      {"0 = 1.0", true},
+      {"2 < 1", true},
+      {"not 1 = 1", true},
+      {"not (0 <> 1)", true},
+      {"a = 1 and 1 = 0", true},
+      {"1 = 0 and (a = 1 or b = 2)", true},
+      {"1 = 0 or 2 = 3", true},
+      {"1 = 0 or 1 = 1 and 1 = 0", true},
+      {"1 = 0 or a = 1", false},
+      {"1 = 0 and a = 1 or 1 = 1", false},
+      {"not not 1 = 0 or 1 = 1", false},
+      {"1 = 1", false},
+      {"'a' = 'b'", false},
+      {"a = 0", false},
+      {"1 + 1 = 3", false},
+      {"case when 1 = 0 then 1 else 0 end = 1", false},
+  };
+  for (const auto& [where, isNever] : cases)
+    EXPECT_EQ(TSQLParser(fmt::format("select a from T where {}", where)).SelectsNothing(), isNever) << where;
+  EXPECT_FALSE(TSQLParser("select a from T").SelectsNothing());
+  EXPECT_TRUE(TSQLParser("select top 0 a from T").SelectsNothing());
+}
+
 TEST(Parser, FoldsAnOuterCountOrTop) {
   ExpectTexts(Statements,
               {

@@ -19,6 +19,7 @@ constexpr TQuery kQueries[] = {
     {"select * from F_ACCOUNT order by _ID", "company=EU1"},
     {"select * from F_SECTOR order by DESCRIPTION", "company=EU1"},
     {"select _ID, CURR_NO from FBNK_CUSTOMER$HIS order by _ID"},
+    {"select _ID, CURR_NO from F_CUSTOMER#HIS order by _ID"},
     {"select _ID from FBNK_ACCOUNT order by _ID desc"},
     {"select top 7 _ID, WORKING_BALANCE from F_ACCOUNT order by WORKING_BALANCE desc"},
     {"select _ID, SECTOR from F_CUSTOMER order by SECTOR, _ID desc"},
@@ -58,6 +59,8 @@ constexpr TQuery kQueries[] = {
     {"select _ID from F_CUSTOMER where NATIONALITY = 'CH' order by _ID"},
     {"select _ID from F_CUSTOMER where NATIONALITY <> '' and SECTOR > 1002 order by _ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE between '1980-06-15' and '1994-06-15' order by _ID"},
+    {"select _ID from F_CUSTOMER where BIRTH_DATE like '1998-06%' or BIRTH_DATE like '19__-12-3_' order by "
+     "_ID"},
     {"select _ID from F_CUSTOMER where BIRTH_DATE >= '19800101' and BIRTH_DATE < '19950101' order by _ID"},
     {"select _ID from F_CUSTOMER where TOWN_COUNTRY > 'Dublin' and TOWN_COUNTRY <= 'Liège' order by _ID"},
 

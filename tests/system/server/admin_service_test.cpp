@@ -228,6 +228,14 @@ TEST(AdminServiceWithBank, ListsAndCancelsQueries) {
   admin->CancelQuery(running);
   EXPECT_EQ(session.Await(running).FReason, "Admin canceled.");
   EXPECT_EQ(admin->RetrieveActivity().at(0).FStatus, "Canceled");
+
+  // The client closes each job that it has done with; a closed job keeps saying how it ended, and a cancel
+  // that comes after its end changes nothing.
+  session.Api().FinishJob(session.Id(), running);
+  admin->CancelQuery(closed);
+  EXPECT_THAT(admin->RetrieveActivity(),
+              UnorderedElementsAre(FieldsAre(running, _, _, _, _, _, "Canceled", _, _, _, _),
+                                   FieldsAre(closed, _, _, _, _, _, "Finished", _, _, _, _)));
 }
 
 }  // namespace

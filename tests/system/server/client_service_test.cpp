@@ -302,7 +302,10 @@ TEST_F(ClientService, DisconnectingAndStoppingLeaveNothingBehind) {
   leaveWorkAround(first);
   first.Api().Disconnect(first.Id());
   EXPECT_THAT(FileNames(FServer.TempDir()), IsEmpty());
-  EXPECT_THAT(Activity(), AllOf(SizeIs(3), Each(Field(&TActivityRecord::FStatus, "Finished"))));
+  // The endless query, which the disconnect cancelled, comes first.
+  EXPECT_THAT(Activity(), ElementsAre(Field(&TActivityRecord::FStatus, "Canceled"),
+                                      Field(&TActivityRecord::FStatus, "Finished"),
+                                      Field(&TActivityRecord::FStatus, "Finished")));
   EXPECT_EQ(ErrorOf([&] { first.Execute(kQuery); }), kInvalidSession);
   first.Api().Disconnect(first.Id());
 

@@ -106,6 +106,8 @@ TEST_P(TBankJobs, ReadsEveryKindOfStoredColumn) {
             }));
   EXPECT_EQ(FEngine.Rows("select _ID from F_SECTOR", "company=EU1"), Ids(All("FBNK.SECTOR")));
   EXPECT_EQ(FEngine.Rows("select _ID from F_CUSTOMER$HIS"), Ids(All("FBNK.CUSTOMER$HIS")));
+  EXPECT_EQ(FEngine.Rows("select _ID from f_customer#his"), Ids(All("FBNK.CUSTOMER$HIS")));
+  EXPECT_EQ(FEngine.Rows("select _ID from FBNK_CUSTOMER#HIS"), Ids(All("FBNK.CUSTOMER$HIS")));
   EXPECT_EQ(FEngine.Rows("select * from F_CUSTOMER_ACCOUNT"),
             Each(All("FBNK.CUSTOMER.ACCOUNT"), [](const TView& c) {
               return TRow{c["@ID"], c["ACCOUNT.NUMBER"]};
@@ -146,6 +148,8 @@ TEST_P(TBankJobs, SelectsByEveryKindOfCondition) {
       {"CONTACT_DATA unlike '+44%'", [](auto& c) { return c.Has("CONTACT.TYPE", "EMAIL"); }},
       {"CREDIT_LIMIT is null", [](auto& c) { return c["CREDIT.LIMIT"].empty(); }},
       {"BIRTH_DATE <= '1979-12-31'", [](auto& c) { return c["BIRTH.DATE"] < "198"; }},
+      {"BIRTH_DATE like '1998-06%' or (BIRTH_DATE) like '%-12-31'",
+       [](auto& c) { return c["BIRTH.DATE"].starts_with("199806") || c["BIRTH.DATE"].ends_with("1231"); }},
       {"BIRTH_DATE between 19600101 and 19791231",
        [](auto& c) { return c["BIRTH.DATE"] > "196" && c["BIRTH.DATE"] < "198"; }},
       {"RISK_SCORE > CURR_NO and RISK_SCORE <= 30",

@@ -93,6 +93,15 @@ TEST_F(TScriptedHost, SendsEachRequestWithItsMembersInOrder) {
   EXPECT_EQ(FPeer.Requests("gettablelist").size(), 1U);
 }
 
+TEST_F(TScriptedHost, AsksForNoRecordWhereNoneCanMeetTheCondition) {
+  for (const char* where : {"1=0", "(1 = 0)", "NAME = 'x' and not 0 = 0"}) {
+    FEngine.Rows(fmt::format("select NAME from F_T where {}", where));
+    EXPECT_THAT(FPeer.Requests("PREPARE").back(), testing::HasSubstr(R"("MaxRows":-1,"Where":"",)")) << where;
+  }
+  FEngine.Rows("select NAME from F_T where 1 = 0 or NAME = 'x'");
+  EXPECT_THAT(FPeer.Requests("PREPARE").back(), testing::HasSubstr(R"("Where":"1 = 0 OR NAME = 'x'",)"));
+}
+
 TEST_F(TScriptedHost, ReadsTheMarksAndLineEndsOfOtherHosts) {
   EXPECT_EQ(FEngine.Rows(kQuery), kRows);
   Script(R"({"IDM":"\u00ff","FM":"\u00fe","VM":"\u00fd","SM":"\u00fc","OS":"WINNT"})", {"ÿ", "þ", "ý", "ü"},
@@ -143,7 +152,7 @@ TEST_F(TScriptedHost, FailsTheJobOnEveryBadReply) {
 
 TEST_F(TScriptedHost, FailsTheJobOnLinesThatAreNotWhatWasAskedFor) {
   FPeer.On("READ.BATCH", TAnswer::Data("1\xFFhalf a\nrecord"));
-  EXPECT_EQ(FEngine.Run(kQuery).FReason, "Invalid response");
+  EXPECT_EQ(FEngine.Run(kQuery).FReason, "EAssertionFailed: Invalid response");
   for (const char* lines : {"", "1\n2"}) {
     FPeer.On("AGG", TAnswer::Data(lines));
     EXPECT_EQ(FEngine.Run("select count(*) from F_T").FReason, "EAssertionFailed: Invalid response");
