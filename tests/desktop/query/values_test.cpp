@@ -187,6 +187,22 @@ for cells in sheet.conditional_formatting:
             "C2:C1048576 lessThan 0 FFFF0000\n");
 }
 
+TEST(ExcelExport, WritesDatesAndTimesWithFractionsAsDateCells) {
+  const TTempFolder folder;
+  ExportToExcel(TResultView(MakeResult({{"At", ftDateTime}, {"Time", ftTime}},
+                                       {{"2024-02-29 13:45:07.123", "13:45:07.5"},
+                                        {"2024-02-29T13:45:07.1234567", "23:59:59"},
+                                        {"2024-02-29 13:45:07", "24:00:00"},
+                                        {"2024-02-29 13:45:07+01", "7:05"}})),
+                folder / "book.xlsx");
+  EXPECT_EQ(ReadWorkbook(folder / "book.xlsx", R"(
+for row in sheet.iter_rows(min_row=2): print(*(f"{c.data_type}:{c.value}|{c.number_format}" for c in row)))"),
+            "d:2024-02-29 13:45:07.123000|yyyy-mm-dd hh:mm:ss.000 d:13:45:07.500000|hh:mm:ss.000\n"
+            "d:2024-02-29 13:45:07.123000|yyyy-mm-dd hh:mm:ss.000 d:23:59:59|hh:mm:ss\n"
+            "d:2024-02-29 13:45:07|yyyy-mm-dd hh:mm:ss s:24:00:00|General\n"
+            "s:2024-02-29 13:45:07+01|General s:7:05|General\n");
+}
+
 TEST(ExcelExport, RefusesWhatDoesNotFit) {
   const TTempFolder folder;
   const auto errorOf = [&](std::shared_ptr<const TResultSet> rows) {
