@@ -1,10 +1,8 @@
 #include "desktop/query/page/query_panel.h"
 
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
 
 #include "desktop/controls/look.h"
 #include "desktop/controls/messages.h"
@@ -16,6 +14,7 @@
 #include "desktop/query/page/excel_export.h"
 #include "desktop/query/page/query_run.h"
 #include "desktop/query/page/result_area.h"
+#include "desktop/query/page/workbook_opener.h"
 #include "desktop/query/widgets.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -25,14 +24,6 @@ namespace dravik {
 namespace {
 
 const char* const kErrorCaption = "Error";
-
-// The spreadsheet program reads the file whenever it likes, so the file is left to it.
-void OpenWorkbook(QWidget* aParent, TOwnedFile& aFile) {
-  const QString path = QString::fromStdString(aFile.Release());
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-    ShowMessage(aParent, "No spreadsheet program could be started. The workbook is " + path);
-  }
-}
 
 }  // namespace
 
@@ -44,7 +35,8 @@ TQXQueryPanel::TQXQueryPanel(const TQXDBDatabaseList& aDatabases, TBackgroundCal
       FEditor(new TCodeEditor(hlSql)),
       FResult(new TResultArea),
       FSplit(new TQXSplitPanel(Qt::Vertical, FQPar.FPositionMain, 6)),
-      FDetailsActions(new QActionGroup(this)) {
+      FDetailsActions(new QActionGroup(this)),
+      FOpener(new TWorkbookOpener(this)) {
   FEditor->setObjectName("sql");
   FEditor->ShowLineNumbers();
   FSplit->addWidget(StackIn(new QWidget, {NewPageToolBar(), FEditor}, FEditor));
@@ -57,6 +49,8 @@ TQXQueryPanel::TQXQueryPanel(const TQXDBDatabaseList& aDatabases, TBackgroundCal
   // The editor reports an undo before it counts it as done.
   connect(FEditor, &QsciScintilla::textChanged, this, &TQXQueryPanel::UpdateActions, Qt::QueuedConnection);
   connect(FDatabaseBox, &TDatabaseBox::OnChange, this, [this] { SetModified(true); });
+  connect(FOpener, &TWorkbookOpener::OnFailure, this,
+          [this](const QString& message) { ShowError(this, message); });
   connect(FResult, &TResultArea::OnCloseDetails, this, [this] { SetDetailsKind(dkNone); });
   connect(&aDatabases, &TQXDBDatabaseList::OnDelete, this, [this](const TDatabasePtr& database) {
     if (IsRunning() && database == FRunDatabase.lock()) Stop();
@@ -234,7 +228,8 @@ void TQXQueryPanel::Export() {
         if (abandoned.stop_requested()) return;
         FExporting = false;
         UpdateActions();
-        error ? ShowError(this, ErrorText(error)) : OpenWorkbook(this, *file);
+        // The spreadsheet program reads the file whenever it likes, so the file is left to it.
+        error ? ShowError(this, ErrorText(error)) : FOpener->Open(file->Release());
       });
   FExporting = true;
   UpdateActions();

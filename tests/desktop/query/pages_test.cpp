@@ -16,6 +16,7 @@
 #include "platform/odbc/statement.h"
 #include "tests/desktop/query/results.h"
 #include "tests/desktop/query/row_scout.h"
+#include "tests/support/desktop/opener.h"
 #include "tests/support/postgres/postgres.h"
 
 namespace dravik::test {
@@ -162,6 +163,15 @@ TEST_F(QueryPage, SortsFiltersAndExportsByMouse) {
   EXPECT_TRUE(Grid().hasFocus());
   EXPECT_THAT(RowTexts(Grid(), 1), ElementsAre("basel", "Bern"));
   EXPECT_EQ(ReadWorkbook(Export(), "print(*sheet.values)"), "('id', 'city') (10, 'basel') (2, 'Bern')\n");
+  {
+    const TOpenerStandIn failing(TOpenerStandIn::okFails);
+    ClickButton(Page(), "Open query in Excel");
+    const std::string message = FDialogs.NextMessage().toStdString();
+    EXPECT_THAT(message, HasSubstr("could not be opened: xdg-open: no method available"));
+    const std::filesystem::path book = message.substr(message.rfind("saved as ") + 9);
+    EXPECT_EQ(ReadWorkbook(book, "print(sheet.max_row)"), "3\n");
+    remove(book);
+  }
 
   ClickFilterBar(1);
   Press(Qt::Key_Up);  // from "B" to the history's empty entry
