@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolBar>
 
 #include "desktop/controls/look.h"
 #include "desktop/controls/messages.h"
@@ -24,6 +25,36 @@ namespace dravik {
 namespace {
 
 const char* const kErrorCaption = "Error";
+constexpr int kDatabasePanelWidth = 300;
+
+// The page's tool bar: the buttons up to "Execute", the database panel and the buttons after it. Short of
+// room, the panel gives up width first, down to its least, and then the first buttons go behind their bar's
+// overflow button. The panel never does, for an overflow menu cannot hold it.
+class TPageToolRow final : public TQXPanel {
+ public:
+  TPageToolRow(QToolBar* aFirst, QWidget* aMiddle, QToolBar* aLast) : FFirst(aFirst), FMiddle(aMiddle) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->setSpacing(0);
+    row->addWidget(aFirst);
+    row->addWidget(aMiddle);
+    row->addWidget(aLast, 1);
+    aLast->ensurePolished();
+    aLast->setMinimumWidth(aLast->sizeHint().width());
+    aMiddle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* aEvent) override {
+    const int room = width() - FFirst->sizeHint().width() - layout()->itemAt(2)->minimumSize().width();
+    FMiddle->setFixedWidth(std::clamp(room, FMiddle->minimumSizeHint().width(), kDatabasePanelWidth));
+    TQXPanel::resizeEvent(aEvent);
+  }
+
+ private:
+  QToolBar* FFirst;
+  QWidget* FMiddle;
+};
 
 }  // namespace
 
@@ -77,15 +108,12 @@ QWidget* TQXQueryPanel::NewPageToolBar() {
   });
 
   FDetailsActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  TQXToolBar* bar = NewToolBar(
+  TQXToolBar* first = NewToolBar(
       {newPage, nullptr, NewDetailsAction(dkBinary, "Field Details (binary mode)", "QUERY_DETAILS_BIN"),
        NewDetailsAction(dkBottom, "Field Details (formatted)", "QUERY_DETAILS_HZ"),
        NewDetailsAction(dkRight, "Field Details (formatted)", "QUERY_DETAILS_VT"), nullptr, FRedo, FUndo,
        nullptr, FExport, settings, FExecute});
-  bar->addWidget(NewDatabasePanel());
-  bar->addSeparator();
-  bar->addActions({FSave, FSidePanel});
-  return bar;
+  return new TPageToolRow(first, NewDatabasePanel(), NewToolBar({nullptr, FSave, FSidePanel}));
 }
 
 QAction* TQXQueryPanel::NewDetailsAction(TDetailsKind aKind, const QString& aHint, const QString& aIconName) {
@@ -104,7 +132,10 @@ QWidget* TQXQueryPanel::NewDatabasePanel() {
   layout->setContentsMargins(8, 0, 6, 0);
   layout->addWidget(new QLabel("Database"));
   layout->addWidget(FDatabaseBox);
-  FDatabaseBox->setFixedWidth(226);
+  FDatabaseBox->setMinimumWidth(90);
+  FDatabaseBox->setMaximumWidth(226);
+  FDatabaseBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FDatabaseBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return panel;
 }
 
