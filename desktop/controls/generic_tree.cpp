@@ -104,6 +104,11 @@ void TQXGenericTree::NodeChanged(TGTNode* aNode) {
   UpdateBreadcrumb();
 }
 
+void TQXGenericTree::RemoveItem(TGTNode* aNode) {
+  CheckNotWorking(aNode);
+  if (aNode) RemoveNode(aNode);
+}
+
 void TQXGenericTree::FocusChanged() {
   UpdateBreadcrumb();
   emit OnFocusChanged(FocusedNode());

@@ -88,6 +88,9 @@ class TQXGenericTree final : public TQXSearchTreeView {
   bool IsEditing() const { return FEditedNode != nullptr; }
   // After the host has changed a node's data outside OnGTUpdate: shows it, and sorts when that is on.
   void NodeChanged(TGTNode* aNode);
+  // Takes away the node of an item that is gone already, without telling the host; the focus moves as for a
+  // deletion. Raises "Can't update. Work in progress." while the node is working.
+  void RemoveItem(TGTNode* aNode);
 
   bool AllowDrag() const { return FAllowDrag; }
   void SetAllowDrag(bool aAllow) { FAllowDrag = aAllow; }

@@ -35,6 +35,17 @@ class TStyle final : public QProxyStyle {
     }
   }
 
+  // The button of a tool bar's hidden buttons must be seen, or the controls behind it cannot be found.
+  int pixelMetric(PixelMetric aMetric, const QStyleOption* aOption, const QWidget* aWidget) const override {
+    if (aMetric == PM_ToolBarExtensionExtent) return 22;
+    return QProxyStyle::pixelMetric(aMetric, aOption, aWidget);
+  }
+  QIcon standardIcon(StandardPixmap aIcon, const QStyleOption* aOption,
+                     const QWidget* aWidget) const override {
+    if (aIcon == SP_ToolBarHorizontalExtensionButton) return LoadIcon("TOOLBAR_MORE");
+    return QProxyStyle::standardIcon(aIcon, aOption, aWidget);
+  }
+
   // In our trees the selected row is the focused one, so it needs no second mark.
   void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter,
                      const QWidget* aWidget) const override {

@@ -1,12 +1,44 @@
 #include "desktop/admin/sign_in/glass_panel.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 
 #include "desktop/admin/sign_in/image_button.h"
 
 namespace dravik::admin {
+
+TQXGlassPanel::TQXGlassPanel(QWidget* aParent) : QWidget(aParent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TQXGlassPanel::~TQXGlassPanel() {
+  if (FFocusBefore && hasFocus()) FFocusBefore->setFocus();
+}
+
+void TQXGlassPanel::showEvent(QShowEvent* aEvent) {
+  QWidget::showEvent(aEvent);
+  if (QWidget* focused = window()->focusWidget(); focused != this) FFocusBefore = focused;
+  setFocus();
+}
+
+// Every key stops here, shortcuts and mnemonics included, so that none reaches a control beneath.
+bool TQXGlassPanel::event(QEvent* aEvent) {
+  switch (aEvent->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      aEvent->accept();
+      return true;
+    default:
+      return QWidget::event(aEvent);
+  }
+}
+
+bool TQXGlassPanel::focusNextPrevChild(bool /*aNext*/) {
+  return true;  // Tab stays on the veil
+}
 
 void TQXGlassPanel::SetAlphaColor(const QColor& aColor) {
   FAlphaColor = aColor;

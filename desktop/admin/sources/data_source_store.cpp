@@ -70,13 +70,18 @@ void TDataSourceStore::Update(const std::string& aName) {
   lock.unlock();
   if (!staged) return;
 
-  // The server replaces the whole source, which would undo what was changed there since our copy was made.
+  // The server replaces the whole source, which would undo what was changed there since our copy was made,
+  // and bring back one that was deleted there. A source that it does not list may only be incomplete.
   const TDataSourceRecords listed = FService.GetDataSourceList();
   const auto current = std::ranges::find(listed, aName, &TDataSourceRecord::FName);
   if (current != listed.end() && *current != Find(aName)) {
     Keep(*current);
     throw Exception("Datasource \"{}\" was changed on the server meanwhile. Enter your changes again.",
                     aName);
+  }
+  if (current == listed.end() && IsMissing(Probe(aName))) {
+    Forget(aName);
+    throw Exception("Datasource \"{}\" was deleted on the server meanwhile.", aName);
   }
   Send(staged.mapped());
 }
@@ -90,6 +95,22 @@ std::string TDataSourceStore::Send(const TDataSourceRecord& aRecord) {
   const TDataSourceRecord stored = Checked(FService.DataSourceUpdate(aRecord)).FRecord;
   Keep(stored);
   return stored.FName;
+}
+
+// The server lists only the sources that are complete enough to be used, but refuses a rename onto any name
+// that it holds, and a rename of a name that it does not hold. A rename onto the same name never changes
+// anything, and tells the two apart.
+TAdminOutcome TDataSourceStore::Probe(const std::string& aName) {
+  return FService.DataSourceRename(aName, aName);
+}
+
+bool TDataSourceStore::IsMissing(const TAdminOutcome& aProbe) {
+  return !aProbe.FResult && aProbe.FErrorMsg.ends_with("not found.");
+}
+
+void TDataSourceStore::Forget(const std::string& aName) {
+  const std::lock_guard lock(FLock);
+  FRecords.erase(aName);
 }
 
 void TDataSourceStore::Keep(const TDataSourceRecord& aRecord) {

@@ -27,7 +27,7 @@ class TDataSourceStore {
   void Delete(const std::string& aName);
 
   // Stage keeps an edited record until Update, on another thread, sends it. When the source has changed on
-  // the server since the copy was made, Update takes that in and raises instead.
+  // the server since the copy was made, or has been deleted there, Update takes that in and raises instead.
   void Stage(const TDataSourceRecord& aRecord);
   void Update(const std::string& aName);
 
@@ -36,6 +36,9 @@ class TDataSourceStore {
 
  private:
   std::string Send(const TDataSourceRecord& aRecord);
+  TAdminOutcome Probe(const std::string& aName);
+  static bool IsMissing(const TAdminOutcome& aProbe);
+  void Forget(const std::string& aName);
   void Keep(const TDataSourceRecord& aRecord);
 
   IDrvAdminService& FService;

@@ -64,7 +64,8 @@ void TDataSourcesPage::SetUpTree() {
   FTree->setColumnWidth(0, 140);
   FTree->setColumnWidth(1, 89);
   FTree->setRootIsDecorated(false);
-  FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // Not on a click: typed keys open the search bar, and a delayed click-edit would take them for a new name.
+  FTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   FTree->SetAutoSort(true);
   FTree->SetAllowDrag(false);  // the list is flat and sorted, and a copy could only be refused for its name
 
@@ -78,6 +79,7 @@ void TDataSourcesPage::SetUpTree() {
     node.FWorking ? CallServer(type, node, value) : ShowOutcome(type, node, value);
   };
   FTree->OnGTException = [this](const std::exception&, bool&) {
+    ShowServerRecords();
     ShowFocused();
     if (isVisible()) FocusTree();
   };
@@ -106,6 +108,24 @@ void TDataSourcesPage::ShowFocused() {
   FProperties->SetFrameEnabled(ready);
   FAdd->setEnabled(!FTree->IsEditing());
   for (QAction* action : {FDelete, FRename, FTest}) action->setEnabled(ready);
+}
+
+// After a refusal the store has the server's records; what the tree shows must not be older.
+void TDataSourcesPage::ShowServerRecords() {
+  std::vector<TGTNode*> nodes;
+  for (int row = 0; row < FTree->model()->rowCount(); ++row)
+    nodes.push_back(FTree->NodeAt(FTree->model()->index(row, 0)));
+  for (TGTNode* node : nodes) {
+    if (node->FData.FWorking || node->FData.FIsNew) continue;  // its operation sees to it
+    const TDataSourceRecord record = FStore.Find(node->FData.FName.toStdString());
+    if (record.FName.empty()) {
+      FTree->RemoveItem(node);
+    } else if (const QString description = QString::fromStdString(record.FDescription);
+               node->FData.FDescription != description) {
+      node->FData.FDescription = description;
+      FTree->NodeChanged(node);
+    }
+  }
 }
 
 void TDataSourcesPage::AddDataSource() {

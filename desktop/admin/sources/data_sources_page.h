@@ -40,6 +40,7 @@ class TDataSourcesPage final : public QWidget {
 
   void ShowOutcome(TTreeUpdateType aType, TGTNodeData& aNode, const QVariant& aValue);
   void ShowFocused();
+  void ShowServerRecords();
 
   TDataSourceStore FStore;
   QWidget* FTreePane;

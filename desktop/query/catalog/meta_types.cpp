@@ -16,23 +16,29 @@ const TProviderType* TMetaTypes::FindByName(std::string_view aName) const {
 }
 
 TResolvedType TMetaTypes::ResolveColumnType(const TColumnRow& aColumn) const {
-  if (!aColumn.FTypeName.empty()) {
-    const std::string_view bare = std::string_view(aColumn.FTypeName).substr(0, aColumn.FTypeName.find('('));
-    return {aColumn.FTypeName, FindByName(aColumn.FTypeName) || FindByName(Trim(bare))};
-  }
-
+  // The data type says which of the database's types the column has; a name that the driver gives, such as
+  // "character(60)" or "jsonb", may say more exactly how it was declared, but need not be in the list.
   const auto sameDataType =
       std::ranges::equal_range(FTypes, aColumn.FDataType, {}, &TProviderType::FDataType);
+  const TProviderType* chosen = nullptr;
   const TProviderType* plain = nullptr;
   const TProviderType* preferred = nullptr;
   for (const TProviderType& type : sameDataType) {
     if (type.FIsLong != aColumn.FIsLong) continue;
     if (type.FIsFixedLength.value_or(aColumn.FIsFixedLength) != aColumn.FIsFixedLength) continue;
-    if (type.FBestMatch) return {type.FTypeName};
+    if (type.FBestMatch) {
+      chosen = &type;
+      break;
+    }
     plain = &type;
     if (!type.FCreateParams.empty() || (aColumn.FMayDefer && !type.FSearchable)) preferred = &type;
   }
-  if (plain) return {(preferred ? preferred : plain)->FTypeName};
+  if (!chosen) chosen = preferred ? preferred : plain;
+  if (!aColumn.FTypeName.empty()) {
+    const std::string_view bare = std::string_view(aColumn.FTypeName).substr(0, aColumn.FTypeName.find('('));
+    return {aColumn.FTypeName, chosen || FindByName(aColumn.FTypeName) || FindByName(Trim(bare))};
+  }
+  if (chosen) return {chosen->FTypeName};
 
   // The general name, written as the database writes its own.
   std::string name(ADOTypeName(aColumn.FDataType));

@@ -20,7 +20,8 @@ class TMetaTypes {
   TMetaTypes() = default;
   explicit TMetaTypes(std::vector<TProviderType> aTypes);
 
-  // The driver's own name for the column's type; without one, the type that fits the column best.
+  // The type is native when the column's data type is one of the database's types, or the driver names one
+  // of them. The name is the driver's own for the column; without one, that of the type that fits best.
   TResolvedType ResolveColumnType(const TColumnRow& aColumn) const;
 
   // "varchar (50)", "numeric (15,2)", "varchar (max)", "int".

@@ -37,14 +37,34 @@ std::optional<double> NumberOf(std::string_view aText, bool aExact) {
   return fits || !aExact ? std::optional(number) : std::nullopt;
 }
 
-// The days since the spreadsheets' epoch; nothing for a text that is not exactly a date with an optional
-// time, or lies before the day from which all spreadsheets count alike.
-std::optional<double> SerialOf(std::string_view aText) {
+struct TSerial {
+  double FDays;
+  bool FHasFraction;  // of a second
+};
+
+// The days since the spreadsheets' epoch, for the text of a date, a date and time, or a time of day, with
+// any fraction of a second; nothing for another text, or a date before the day from which all spreadsheets
+// count alike.
+std::optional<TSerial> SerialOf(std::string_view aText, TDataType aType) {
+  static const QRegularExpression kDate(R"(^(\d{4}-\d{2}-\d{2})(?:[ T](.+))?$)");
+  static const QRegularExpression kTime(R"(^(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?$)");
   const QString text = QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()));
-  const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-  const QTime time = text.size() == 10 ? QTime(0, 0) : QTime::fromString(text.mid(11), Qt::ISODate);
-  if (!date.isValid() || !time.isValid() || text.size() > 19 || date < QDate(1900, 3, 1)) return std::nullopt;
-  return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86'400'000.0;
+  QString timeText = text;
+  double days = 0;
+  if (aType != TDataType::ftTime) {
+    const QRegularExpressionMatch date = kDate.match(text);
+    const QDate day = QDate::fromString(date.captured(1), Qt::ISODate);
+    if (!day.isValid() || day < QDate(1900, 3, 1)) return std::nullopt;
+    days = static_cast<double>(QDate(1899, 12, 30).daysTo(day));
+    timeText = date.captured(2);
+    if (timeText.isEmpty()) return TSerial{days, false};
+  }
+  const QRegularExpressionMatch time = kTime.match(timeText);
+  const QTime clock(time.captured(1).toInt(), time.captured(2).toInt(), time.captured(3).toInt());
+  if (!time.hasMatch() || !clock.isValid()) return std::nullopt;
+  const QString fraction = time.captured(4);
+  const double seconds = clock.msecsSinceStartOfDay() / 1000.0 + ("0." + fraction).toDouble();
+  return TSerial{days + seconds / 86'400, !fraction.isEmpty()};
 }
 
 // Bytes that are not UTF-8 would spoil the whole workbook. In a workbook "_x0000_" stands for a character, so
@@ -75,6 +95,8 @@ class TWorkbook {
   std::unique_ptr<lxw_workbook, lxw_error (*)(lxw_workbook*)> FBook{nullptr, workbook_close};
   lxw_worksheet* FSheet = nullptr;
   lxw_format* FPlain = nullptr;
+  lxw_format* FDateTimeFraction = nullptr;
+  lxw_format* FTimeFraction = nullptr;
   std::vector<lxw_format*> FFormats;
   std::vector<std::size_t> FWidths;
   lxw_row_t FRow = 0;
@@ -88,6 +110,8 @@ TWorkbook::TWorkbook(const std::filesystem::path& aFile, const std::vector<TResu
   if (!FSheet) Check(LXW_ERROR_CREATING_TMPFILE);
 
   FPlain = NewFormat("General");
+  FDateTimeFraction = NewFormat("yyyy-mm-dd hh:mm:ss.000");
+  FTimeFraction = NewFormat("hh:mm:ss.000");
   lxw_format* title = NewFormat("General");
   format_set_bold(title);
   for (lxw_col_t column = 0; column < FFields.size(); ++column) {
@@ -121,6 +145,8 @@ lxw_format* TWorkbook::FormatFor(const TResultField& aField) {
       return NewFormat("yyyy-mm-dd");
     case ftDateTime:
       return NewFormat("yyyy-mm-dd hh:mm:ss");
+    case ftTime:
+      return NewFormat("hh:mm:ss");
     default:
       return FPlain;
   }
@@ -142,8 +168,14 @@ void TWorkbook::WriteCell(lxw_col_t aColumn, std::string_view aValue) {
   const bool exact = field.FType != ftFloat || aValue.find_first_of(".eE") == std::string_view::npos;
   std::optional<double> number;
   if (field.IsNumeric()) number = NumberOf(aValue, exact);
-  if (field.FType == ftDate || field.FType == ftDateTime) number = SerialOf(aValue);
   if (number) return Check(worksheet_write_number(FSheet, FRow, aColumn, *number, FFormats[aColumn]));
+  if (field.FType == ftDate || field.FType == ftDateTime || field.FType == ftTime) {
+    if (const std::optional<TSerial> serial = SerialOf(aValue, field.FType)) {
+      lxw_format* fraction = field.FType == ftTime ? FTimeFraction : FDateTimeFraction;
+      return Check(worksheet_write_number(FSheet, FRow, aColumn, serial->FDays,
+                                          serial->FHasFraction ? fraction : FFormats[aColumn]));
+    }
+  }
 
   const lxw_error error =
       worksheet_write_string(FSheet, FRow, aColumn, SheetText(field.DisplayText(aValue)).c_str(), FPlain);

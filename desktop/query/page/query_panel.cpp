@@ -1,10 +1,9 @@
 #include "desktop/query/page/query_panel.h"
 
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
+#include <QToolBar>
 
 #include "desktop/controls/look.h"
 #include "desktop/controls/messages.h"
@@ -16,6 +15,7 @@
 #include "desktop/query/page/excel_export.h"
 #include "desktop/query/page/query_run.h"
 #include "desktop/query/page/result_area.h"
+#include "desktop/query/page/workbook_opener.h"
 #include "desktop/query/widgets.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -25,14 +25,36 @@ namespace dravik {
 namespace {
 
 const char* const kErrorCaption = "Error";
+constexpr int kDatabasePanelWidth = 300;
 
-// The spreadsheet program reads the file whenever it likes, so the file is left to it.
-void OpenWorkbook(QWidget* aParent, TOwnedFile& aFile) {
-  const QString path = QString::fromStdString(aFile.Release());
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-    ShowMessage(aParent, "No spreadsheet program could be started. The workbook is " + path);
+// The page's tool bar: the buttons up to "Execute", the database panel and the buttons after it. Short of
+// room, the panel gives up width first, down to its least, and then the first buttons go behind their bar's
+// overflow button. The panel never does, for an overflow menu cannot hold it.
+class TPageToolRow final : public TQXPanel {
+ public:
+  TPageToolRow(QToolBar* aFirst, QWidget* aMiddle, QToolBar* aLast) : FFirst(aFirst), FMiddle(aMiddle) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->setSpacing(0);
+    row->addWidget(aFirst);
+    row->addWidget(aMiddle);
+    row->addWidget(aLast, 1);
+    aLast->ensurePolished();
+    aLast->setMinimumWidth(aLast->sizeHint().width());
+    aMiddle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   }
-}
+
+ protected:
+  void resizeEvent(QResizeEvent* aEvent) override {
+    const int room = width() - FFirst->sizeHint().width() - layout()->itemAt(2)->minimumSize().width();
+    FMiddle->setFixedWidth(std::clamp(room, FMiddle->minimumSizeHint().width(), kDatabasePanelWidth));
+    TQXPanel::resizeEvent(aEvent);
+  }
+
+ private:
+  QToolBar* FFirst;
+  QWidget* FMiddle;
+};
 
 }  // namespace
 
@@ -44,7 +66,8 @@ TQXQueryPanel::TQXQueryPanel(const TQXDBDatabaseList& aDatabases, TBackgroundCal
       FEditor(new TCodeEditor(hlSql)),
       FResult(new TResultArea),
       FSplit(new TQXSplitPanel(Qt::Vertical, FQPar.FPositionMain, 6)),
-      FDetailsActions(new QActionGroup(this)) {
+      FDetailsActions(new QActionGroup(this)),
+      FOpener(new TWorkbookOpener(this)) {
   FEditor->setObjectName("sql");
   FEditor->ShowLineNumbers();
   FSplit->addWidget(StackIn(new QWidget, {NewPageToolBar(), FEditor}, FEditor));
@@ -57,6 +80,8 @@ TQXQueryPanel::TQXQueryPanel(const TQXDBDatabaseList& aDatabases, TBackgroundCal
   // The editor reports an undo before it counts it as done.
   connect(FEditor, &QsciScintilla::textChanged, this, &TQXQueryPanel::UpdateActions, Qt::QueuedConnection);
   connect(FDatabaseBox, &TDatabaseBox::OnChange, this, [this] { SetModified(true); });
+  connect(FOpener, &TWorkbookOpener::OnFailure, this,
+          [this](const QString& message) { ShowError(this, message); });
   connect(FResult, &TResultArea::OnCloseDetails, this, [this] { SetDetailsKind(dkNone); });
   connect(&aDatabases, &TQXDBDatabaseList::OnDelete, this, [this](const TDatabasePtr& database) {
     if (IsRunning() && database == FRunDatabase.lock()) Stop();
@@ -83,15 +108,12 @@ QWidget* TQXQueryPanel::NewPageToolBar() {
   });
 
   FDetailsActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  TQXToolBar* bar = NewToolBar(
+  TQXToolBar* first = NewToolBar(
       {newPage, nullptr, NewDetailsAction(dkBinary, "Field Details (binary mode)", "QUERY_DETAILS_BIN"),
        NewDetailsAction(dkBottom, "Field Details (formatted)", "QUERY_DETAILS_HZ"),
        NewDetailsAction(dkRight, "Field Details (formatted)", "QUERY_DETAILS_VT"), nullptr, FRedo, FUndo,
        nullptr, FExport, settings, FExecute});
-  bar->addWidget(NewDatabasePanel());
-  bar->addSeparator();
-  bar->addActions({FSave, FSidePanel});
-  return bar;
+  return new TPageToolRow(first, NewDatabasePanel(), NewToolBar({nullptr, FSave, FSidePanel}));
 }
 
 QAction* TQXQueryPanel::NewDetailsAction(TDetailsKind aKind, const QString& aHint, const QString& aIconName) {
@@ -110,7 +132,10 @@ QWidget* TQXQueryPanel::NewDatabasePanel() {
   layout->setContentsMargins(8, 0, 6, 0);
   layout->addWidget(new QLabel("Database"));
   layout->addWidget(FDatabaseBox);
-  FDatabaseBox->setFixedWidth(226);
+  FDatabaseBox->setMinimumWidth(90);
+  FDatabaseBox->setMaximumWidth(226);
+  FDatabaseBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FDatabaseBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return panel;
 }
 
@@ -234,7 +259,8 @@ void TQXQueryPanel::Export() {
         if (abandoned.stop_requested()) return;
         FExporting = false;
         UpdateActions();
-        error ? ShowError(this, ErrorText(error)) : OpenWorkbook(this, *file);
+        // The spreadsheet program reads the file whenever it likes, so the file is left to it.
+        error ? ShowError(this, ErrorText(error)) : FOpener->Open(file->Release());
       });
   FExporting = true;
   UpdateActions();

@@ -16,6 +16,7 @@ class TCodeEditor;
 class TDatabaseBox;
 class TQXSplitPanel;
 class TResultArea;
+class TWorkbookOpener;
 
 // One query page: tool bar, SQL editor and result.
 class TQXQueryPanel final : public QWidget {
@@ -73,6 +74,7 @@ class TQXQueryPanel final : public QWidget {
   TResultArea* FResult;
   TQXSplitPanel* FSplit;
   QActionGroup* FDetailsActions;
+  TWorkbookOpener* FOpener;
   QAction* FRedo = nullptr;
   QAction* FUndo = nullptr;
   QAction* FExport = nullptr;

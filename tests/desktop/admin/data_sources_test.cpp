@@ -153,6 +153,49 @@ TEST_F(DataSources, NothingIsSentForANameThatIsGivenUpUnchangedOrNotConfirmed) {
   EXPECT_THAT(FService.Now().FCalls, IsEmpty());
 }
 
+TEST_F(DataSources, KeysTypedAfterAClickOnTheSelectedSourceSearchAndRenameNothing) {
+  TQXGenericTree& tree = FUser->Tree();
+  FUser->Select("LIVE");
+  ClickRow(tree, tree.IndexOf(tree.GetNodeByName("LIVE")));  // on the name, which is selected
+  Type("li");
+  const std::chrono::milliseconds lateEdit(3 * QApplication::doubleClickInterval());
+  EXPECT_FALSE(PumpUntil([&] { return tree.IsEditing(); }, lateEdit));
+  EXPECT_EQ(Child<QLineEdit>(tree).text(), "li");
+  Type("ve\n");
+  Click(Child<QLineEdit>(*FPage, "edDBServerDesc"));
+  FUser->Settle();
+  EXPECT_THAT(FUser->Sources(), ElementsAre("LIVE: books", "WAREHOUSE: "));
+  EXPECT_THAT(FService.Now().FCalls, IsEmpty());
+
+  tree.setFocus();
+  Press(Qt::Key_F2);
+  EXPECT_TRUE(tree.IsEditing());
+  Press(Qt::Key_Escape);
+}
+
+TEST_F(DataSources, ARefusedChangeLeavesTheServersRecordOnBothSides) {
+  FUser->Select("LIVE");
+  FUser->Enter("edDBServerDesc", "mine");
+  TDataSourceRecord changed = kLive;
+  changed.FDescription = "theirs";
+  FService.Set(&TScript::FSources, {kWarehouse, changed});
+  FUser->Push("Apply");
+  FUser->Settle();
+  EXPECT_EQ(FDialogs.NextMessage(),
+            "Datasource \"LIVE\" was changed on the server meanwhile. Enter your changes again.");
+  EXPECT_THAT(FUser->Sources(), ElementsAre("LIVE: theirs", "WAREHOUSE: "));
+  EXPECT_EQ(FUser->Field("edDBServerDesc"), "theirs");
+
+  FUser->Enter("edDBServerDesc", "mine");
+  FService.Set(&TScript::FSources, {kWarehouse});
+  FUser->Push("Apply");
+  FUser->Settle();
+  EXPECT_EQ(FDialogs.NextMessage(), "Datasource \"LIVE\" was deleted on the server meanwhile.");
+  EXPECT_THAT(FUser->Sources(), ElementsAre("WAREHOUSE: "));
+  EXPECT_EQ(FUser->Field("edDBServerName"), "WAREHOUSE");
+  EXPECT_THAT(FService.Now().FCalls, testing::Not(testing::Contains("update LIVE")));
+}
+
 TEST_F(DataSources, ATestLocksBothSidesUntilItsMessage) {
   FService.Set(&TScript::FHold, true);
   FUser->Choose("LIVE", "Test Connection");

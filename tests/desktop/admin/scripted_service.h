@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -41,8 +42,14 @@ class TScriptedService final : public IDrvAdminService {
     Set(&TScript::FLastUpdate, aRecord);
     return {aRecord, "", true};
   }
+  // As the server answers: the new name first.
   TAdminOutcome DataSourceRename(const std::string& aOldName, const std::string& aNewName) override {
-    Called("rename " + aOldName + " " + aNewName);
+    const TDataSourceRecords sources = Called("rename " + aOldName + " " + aNewName).FSources;
+    const auto holds = [&](const std::string& aName) {
+      return std::ranges::count(sources, aName, &TDataSourceRecord::FName) > 0;
+    };
+    if (holds(aNewName)) return {"Datasource \"" + aNewName + "\" already exists", false};
+    if (!holds(aOldName)) return {"Datasource \"" + aOldName + "\" not found.", false};
     return {"", true};
   }
   TAdminOutcome DataSourceDelete(const std::string& aName) override {

@@ -51,6 +51,24 @@ TEST(GlassPanel, VeilsWhatLiesBeneathIt) {
   EXPECT_NEAR(shown.blue(), 160, 1);
 }
 
+TEST(GlassPanel, KeepsTheKeyboardFromWhatLiesBeneathItUntilItGoes) {
+  QWidget form;
+  QLineEdit port(&form);
+  QLineEdit next(&form);
+  next.move(0, 40);
+  ShowActive(form);
+  port.setFocus();
+  auto* veil = new TQXWaitingPanel(&form);
+  Type("99");
+  Press(Qt::Key_Tab);
+  Type("1");
+  EXPECT_EQ(port.text() + next.text(), "");
+  delete veil;
+  EXPECT_TRUE(port.hasFocus());
+  Type("4");
+  EXPECT_EQ(port.text(), "4");
+}
+
 TEST(ImageButton, AnimatesUntilItIsGivenAnImageWhichIsGreyWhenDisabled) {
   TQXImageButton button;
   EXPECT_EQ(ErrorOf([&] { button.SetSize(wsUnknown); }), "Exception: Invalid size");

@@ -24,6 +24,12 @@ TEST_F(RowScout, WorksWithTheSampleBankThroughOurOwnDriver) {
 
   EXPECT_THAT(Browse("T24/Tables"), Contains("FBNK_CUSTOMER"));
   EXPECT_THAT(Lines(Browse("T24/Tables/FBNK_ACCOUNT/Fields")), HasSubstr("ACCOUNT_TITLE: character(60)"));
+  const QModelIndex fields = Explorer().currentIndex();
+  for (int row = 0; row < Explorer().model()->rowCount(fields); ++row) {
+    const QModelIndex field = Explorer().model()->index(row, 0, fields);
+    EXPECT_EQ(static_cast<TExplorerNode*>(field.internalPointer())->FObj->ImageIndex(), iiField)
+        << field.data().toString().toStdString();
+  }
   Browse("T24/Tables/FBNK_ACCOUNT/Indexes");
 
   Press(Qt::Key_N, Qt::ControlModifier);

@@ -152,7 +152,7 @@ TEST_F(RowScout, BrowsesPostgresDownToIndexesAndParameters) {
   };
   EXPECT_EQ(imageOf("Tables/account/Indexes/account_pkey"), iiIndexPrimary);
   EXPECT_NE(imageOf("Tables/account/Indexes/by_name"), iiIndexPrimary);
-  EXPECT_EQ(imageOf("Tables/account/Fields/extra"), iiFieldXType);
+  EXPECT_EQ(imageOf("Tables/account/Fields/extra"), iiField);  // not a listed name, but a listed data type
   EXPECT_EQ(imageOf("Functions/post/ref"), iiParamIn);
   EXPECT_EQ(imageOf("Functions/post/total"), iiParamInOut);
   EXPECT_EQ(imageOf("Functions/post/ok"), iiParamOut);
@@ -295,6 +295,21 @@ TEST(MetaTypes, NameTheTypesThatADriverLeavesUnnamed) {
   for (const auto& [column, details] : cases) {
     EXPECT_EQ(types.TypeDetails(types.ResolveColumnType(column), column.FSize), details);
   }
+}
+
+TEST(MetaTypes, KnowATypeByItsDataTypeWhateverNameTheDriverGives) {
+  const TMetaTypes types({{.FTypeName = "VARCHAR", .FDataType = 202, .FCreateParams = "max length"},
+                          {.FTypeName = "TIMESTAMP", .FDataType = 135},
+                          {.FTypeName = "GEOMETRY", .FDataType = 204}});
+  const std::pair<TColumnRow, TResolvedType> cases[] = {
+      {{.FTypeName = "character(60)", .FDataType = 202}, {"character(60)", true}},
+      {{.FTypeName = "timestamp with time zone", .FDataType = 135}, {"timestamp with time zone", true}},
+      {{.FTypeName = "geometry(point)", .FDataType = 128}, {"geometry(point)", true}},
+      {{.FTypeName = "hstore", .FDataType = 132}, {"hstore", false}},
+      {{.FDataType = 202}, {"VARCHAR", true}},
+      {{.FDataType = 132}, {"USERDEFINED", false}}};
+  for (const auto& [column, type] : cases)
+    EXPECT_EQ(types.ResolveColumnType(column), type) << column.FTypeName;
 }
 
 }  // namespace

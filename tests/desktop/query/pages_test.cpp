@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -12,10 +13,12 @@
 #include "desktop/controls/page_control.h"
 #include "desktop/query/details/details_pane.h"
 #include "desktop/query/details/hex_view.h"
+#include "desktop/query/page/database_box.h"
 #include "desktop/query/repository/query_repository.h"
 #include "platform/odbc/statement.h"
 #include "tests/desktop/query/results.h"
 #include "tests/desktop/query/row_scout.h"
+#include "tests/support/desktop/opener.h"
 #include "tests/support/postgres/postgres.h"
 
 namespace dravik::test {
@@ -162,10 +165,54 @@ TEST_F(QueryPage, SortsFiltersAndExportsByMouse) {
   EXPECT_TRUE(Grid().hasFocus());
   EXPECT_THAT(RowTexts(Grid(), 1), ElementsAre("basel", "Bern"));
   EXPECT_EQ(ReadWorkbook(Export(), "print(*sheet.values)"), "('id', 'city') (10, 'basel') (2, 'Bern')\n");
+  {
+    const TOpenerStandIn failing(TOpenerStandIn::okFails);
+    ClickButton(Page(), "Open query in Excel");
+    const std::string message = FDialogs.NextMessage().toStdString();
+    EXPECT_THAT(message, HasSubstr("could not be opened: xdg-open: no method available"));
+    const std::filesystem::path book = message.substr(message.rfind("saved as ") + 9);
+    EXPECT_EQ(ReadWorkbook(book, "print(sheet.max_row)"), "3\n");
+    remove(book);
+  }
 
   ClickFilterBar(1);
   Press(Qt::Key_Up);  // from "B" to the history's empty entry
   EXPECT_EQ(Grid().model()->rowCount(), 3);
+}
+
+TEST_F(QueryPage, KeepsItsDatabaseWithinReachInANarrowWindow) {
+  OpenOn(SqliteDatabase());
+  FDatabases->Add({.FName = "Warehouse", .FConnect = {SqliteDatabase("warehouse.db")}});
+  FWindow->resize(1024, 768);
+  auto& box = Child<TDatabaseBox>(Page());
+  ASSERT_TRUE(PumpUntil([&] { return box.isVisible(); }));
+  Click(box);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Page().Query().FDatabase, "Warehouse");
+
+  // Narrower still, the first buttons wait behind one that can be seen; the box stays.
+  FWindow->resize(700, 768);
+  auto& more = Child<QToolButton>(Page(), "qt_toolbar_ext_button");
+  ASSERT_TRUE(PumpUntil([&] { return more.isVisible(); }));
+  EXPECT_TRUE(box.isVisible());
+  const QImage look = more.grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < look.height(); ++y) {
+    for (int x = 0; x < look.width(); ++x) darkest = std::min(darkest, qGray(look.pixel(x, y)));
+  }
+  EXPECT_LT(darkest, 128);
+  QStringList offered;
+  QTimer closer;  // the menu runs until it is closed
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      for (const QAction* action : menu->actions()) offered << action->text();
+      menu->close();
+    }
+  });
+  closer.start(10);
+  Click(more);
+  EXPECT_THAT(offered, testing::Contains("Execute Query"));
 }
 
 TEST_F(QueryPage, TurnsTheWheelByWholeNotches) {

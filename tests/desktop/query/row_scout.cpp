@@ -2,31 +2,15 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
 
 #include "platform/files.h"
 #include "platform/odbc/connection.h"
+#include "tests/support/desktop/opener.h"
 #include "tests/support/places.h"
 
 namespace dravik::test {
-namespace {
-
-// Stands where the desktop would start its spreadsheet program.
-class TFileOpener final : public QObject {
-  Q_OBJECT
-
- public:
-  TFileOpener() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-  ~TFileOpener() override { QDesktopServices::unsetUrlHandler("file"); }
-
-  Q_SLOT void Open(const QUrl& aUrl) { FOpened = aUrl.toLocalFile().toStdString(); }
-
-  std::filesystem::path FOpened;
-};
-
-}  // namespace
 
 // The driver manager keeps the first folder of drivers that it sees, which must not be one test's own.
 void RowScout::SetUpTestSuite() {
@@ -120,15 +104,12 @@ QString RowScout::Run(const QString& aSql) {
 }
 
 std::filesystem::path RowScout::Export() {
-  TFileOpener opener;
+  const TOpenerStandIn opener;
   ClickButton(Page(), "Open query in Excel");
-  if (!PumpUntil([&] { return !opener.FOpened.empty(); })) throw Exception("No workbook was opened.");
-  const auto kept = FFolder / opener.FOpened.filename();
-  copy_file(opener.FOpened, kept);
-  remove(opener.FOpened);
+  if (!PumpUntil([&] { return !opener.Opened().empty(); })) throw Exception("No workbook was opened.");
+  const auto kept = FFolder / opener.Opened().front().filename();
+  copy_file(opener.Opened().front(), kept);
   return kept;
 }
 
 }  // namespace dravik::test
-
-#include "row_scout.moc"

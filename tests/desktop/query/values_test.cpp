@@ -5,8 +5,10 @@
 #include "desktop/query/details/cell_details.h"
 #include "desktop/query/details/rtf_reader.h"
 #include "desktop/query/page/excel_export.h"
+#include "desktop/query/page/workbook_opener.h"
 #include "platform/ascii.h"
 #include "tests/desktop/query/results.h"
+#include "tests/support/desktop/opener.h"
 #include "tests/support/desktop/widgets.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_folder.h"
@@ -187,6 +189,22 @@ for cells in sheet.conditional_formatting:
             "C2:C1048576 lessThan 0 FFFF0000\n");
 }
 
+TEST(ExcelExport, WritesDatesAndTimesWithFractionsAsDateCells) {
+  const TTempFolder folder;
+  ExportToExcel(TResultView(MakeResult({{"At", ftDateTime}, {"Time", ftTime}},
+                                       {{"2024-02-29 13:45:07.123", "13:45:07.5"},
+                                        {"2024-02-29T13:45:07.1234567", "23:59:59"},
+                                        {"2024-02-29 13:45:07", "24:00:00"},
+                                        {"2024-02-29 13:45:07+01", "7:05"}})),
+                folder / "book.xlsx");
+  EXPECT_EQ(ReadWorkbook(folder / "book.xlsx", R"(
+for row in sheet.iter_rows(min_row=2): print(*(f"{c.data_type}:{c.value}|{c.number_format}" for c in row)))"),
+            "d:2024-02-29 13:45:07.123000|yyyy-mm-dd hh:mm:ss.000 d:13:45:07.500000|hh:mm:ss.000\n"
+            "d:2024-02-29 13:45:07.123000|yyyy-mm-dd hh:mm:ss.000 d:23:59:59|hh:mm:ss\n"
+            "d:2024-02-29 13:45:07|yyyy-mm-dd hh:mm:ss s:24:00:00|General\n"
+            "s:2024-02-29 13:45:07+01|General s:7:05|General\n");
+}
+
 TEST(ExcelExport, RefusesWhatDoesNotFit) {
   const TTempFolder folder;
   const auto errorOf = [&](std::shared_ptr<const TResultSet> rows) {
@@ -196,6 +214,30 @@ TEST(ExcelExport, RefusesWhatDoesNotFit) {
               HasSubstr("a worksheet holds 1048575"));
   EXPECT_THAT(errorOf(MakeResult({{"n"}}, {{std::string(40'000, 'x')}})),
               HasSubstr("\"n\" in record 1 is longer"));
+}
+
+TEST(WorkbookOpener, SaysWhereTheWorkbookLiesWhenNothingOpenedIt) {
+  const TTempFolder folder;
+  const auto outcome = [&](TOpenerStandIn::TKind aKind) {
+    const TOpenerStandIn opener(aKind);
+    const std::filesystem::path book = folder.Write("book.xlsx", "PK");
+    TWorkbookOpener workbooks;
+    QString message;
+    QObject::connect(&workbooks, &TWorkbookOpener::OnFailure, [&](const QString& text) { message = text; });
+    workbooks.Open(book);
+    EXPECT_TRUE(PumpUntil([&] { return !message.isEmpty() || !opener.Opened().empty(); }));
+    Pump();
+    return message.isEmpty() ? "opened " + QString::number(opener.Opened().size()) : message;
+  };
+  const QString book = QString::fromStdString((folder / "book.xlsx").string());
+  EXPECT_EQ(outcome(TOpenerStandIn::okOpens), "opened 1");
+  EXPECT_EQ(outcome(TOpenerStandIn::okFails),
+            "The workbook could not be opened: xdg-open: no method available for opening '" + book +
+                "'\n\nIt was saved as " + book);
+  EXPECT_THAT(
+      outcome(TOpenerStandIn::okMissing).toStdString(),
+      testing::AllOf(testing::StartsWith("The workbook could not be opened: xdg-open could not be started."),
+                     testing::EndsWith("It was saved as " + book.toStdString())));
 }
 
 }  // namespace

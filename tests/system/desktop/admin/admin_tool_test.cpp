@@ -206,6 +206,21 @@ TEST_F(AdminTool, AChangeDoesNotUndoOneMadeOnTheServerMeanwhile) {
       ElementsAre("Datasource \"SQL\" was changed on the server meanwhile. Enter your changes again."));
 }
 
+TEST_F(AdminTool, AnApplyBringsBackNoSourceThatWasDeletedOnTheServer) {
+  FUser->Add("draft");
+  FUser->Enter("edDBServerDesc", "first");
+  FUser->Push("Apply");  // an incomplete source of the operator's own goes to the server all the same
+  EXPECT_EQ(FUser->Sources().back(), "DRAFT: first");
+  NewLink()->Service().DataSourceDelete("DRAFT");
+  FUser->Enter("edDBServerDesc", "second");
+  FUser->Push("Apply");
+  EXPECT_EQ(FDialogs.NextMessage(), "Datasource \"DRAFT\" was deleted on the server meanwhile.");
+  EXPECT_THAT(RowTexts(FUser->Tree()), ElementsAre("BANK"));
+  EXPECT_EQ(FUser->Field("edDBServerName"), "BANK");
+  EXPECT_THAT(NewLink()->Service().DataSourceRename("DRAFT", "DRAFT").FErrorMsg, HasSubstr("not found"));
+  EXPECT_THAT(FDialogs.Messages(), testing::SizeIs(1));
+}
+
 TEST_F(AdminTool, CancelsTheChosenQueryAndNoOther) {
   TApiSession session(FServer.ClientSettings());
   session.Await(session.Execute("select _ID from FBNK_SECTOR"));
