@@ -113,7 +113,6 @@ void TStmtImpl::CloseResultAndDescription() {
 
 void TStmtImpl::ForgetDescription() {
   FPreparedFields.clear();
-  FDescribedAsBigint.clear();
 }
 
 }  // namespace dravik::driver
