@@ -230,6 +230,17 @@ TEST_F(Catalogue, TheCallsThatApplicationsMake) {
 }
 
 // Whether it was prepared or executed, and whichever call describes it.
+TEST_F(Catalogue, AStatementTakesTheConnectionsWayOfNaming) {
+  ASSERT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_METADATA_ID, Attribute(SQL_TRUE), 0), SQL_SUCCESS);
+  const SQLHSTMT statement = NewStatement();
+  SQLULEN metadataId = SQL_FALSE;
+  SQLGetStmtAttrW(statement, SQL_ATTR_METADATA_ID, &metadataId, 0, nullptr);
+  EXPECT_EQ(metadataId, SQL_TRUE);
+  EXPECT_EQ(Tables(statement, nullptr, nullptr, "%", nullptr), SQL_ERROR);
+  EXPECT_THAT(Diagnostic(SQL_HANDLE_STMT, statement), testing::StartsWith("HY009"));
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+}
+
 TEST_F(Catalogue, EachColumnHasOneDescription) {
   const std::string columns =
       "_ID integer, SHORT_NAME character(35), OPENED date, CHANGED datetime, CREDIT_LIMIT float, NOTE text";
