@@ -126,6 +126,11 @@ SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, S
   return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
 }
 
+// Copying into a descriptor changes it.
+SQLRETURN SQL_API SQLCopyDesc(SQLHDESC /*aSource*/, SQLHDESC aTarget) {
+  return Guarded<TDescImpl>(aTarget, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
+}
+
 SQLRETURN SQL_API SQLSetDescRec(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT,
                                 SQLSMALLINT, SQLPOINTER, SQLLEN*, SQLLEN*) {
   return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });

@@ -80,8 +80,4 @@ SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT, SQLSMALLINT) {
   return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLCopyDesc(SQLHDESC, SQLHDESC) {
-  return SQL_SUCCESS;
-}
-
 }  // extern "C"

@@ -215,6 +215,10 @@ TEST_F(Catalogue, TheCallsThatApplicationsMake) {
        {},
        {}},
   };
+  // The escape that the patterns above use.
+  std::array<SQLWCHAR, 4> escape{};
+  SQLGetInfoW(FConnection, SQL_SEARCH_PATTERN_ESCAPE, escape.data(), sizeof escape, nullptr);
+  ASSERT_EQ(escape[0], '\\');
   for (const TCall& call : calls) {
     SCOPED_TRACE(call.FWhat);
     ASSERT_EQ(SQLSetStmtAttrW(FStatement, SQL_ATTR_METADATA_ID, Attribute(call.FMetadataId), 0), SQL_SUCCESS);
@@ -303,8 +307,18 @@ TEST_F(Catalogue, TheRowDescriptorsFollowTheResultAndTheBindings) {
   EXPECT_EQ(outcome(SQLGetDescFieldW(app, 1, SQL_DESC_PRECISION, &type, 0, nullptr), app), "HYC00");
   EXPECT_EQ(outcome(SQLSetDescFieldW(imp, 1, SQL_DESC_TYPE, Attribute(SQL_CHAR), 0), imp), "HY016");
   EXPECT_EQ(outcome(SQLSetDescFieldW(app, 1, SQL_DESC_TYPE, Attribute(SQL_C_CHAR), 0), app), "HYC00");
+  EXPECT_EQ(SQLCopyDesc(imp, app), SQL_ERROR);
   EXPECT_EQ(SQLGetDescFieldW(imp, 1, SQL_DESC_TYPE, &type, 0, nullptr), SQL_SUCCESS);
   EXPECT_EQ(Diagnostic(SQL_HANDLE_DESC, imp), "no record");
+
+  std::array<SQLWCHAR, 4> typeName{};
+  SQLINTEGER typeNameLength = 0;
+  EXPECT_EQ(SQLGetDescFieldW(imp, 1, SQL_DESC_TYPE_NAME, typeName.data(), 8, &typeNameLength),
+            SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(Diagnostic(SQL_HANDLE_DESC, imp).substr(0, 5), "01004");
+  EXPECT_EQ(typeName[2], 'G');
+  EXPECT_EQ(typeName[3], 0);
+  EXPECT_EQ(typeNameLength, 12);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST_P(DescribedBank, EveryColumnIsDescribedAsItsRowsArrive) {
                                               nullptr, SQL_DRIVER_NOPROMPT)));
   SQLAllocHandle(SQL_HANDLE_STMT, FConnection, &FStatement);
 
+  EXPECT_THAT(CataloguedColumns(FStatement, "NOWHERE"), IsEmpty());
   const std::vector<std::string> tables = TableNames();
   for (const samples::TTable& table : FServer.Bank().Bank().Tables()) {
     EXPECT_THAT(tables, Contains(ReplaceAll(table.FName, ".", "_")));
