@@ -50,12 +50,16 @@ SQLRETURN AllocHandle(SQLSMALLINT aType, SQLHANDLE aInput, SQLHANDLE* aOutput) {
   }
 }
 
-// A descriptor is part of its statement, and holds no reference of its own.
+// A descriptor is part of its statement, and holds no reference of its own. It has only its own records:
+// those of the SQLite ODBC driver belong to the statement.
 template <typename TWork>
 SQLRETURN Diagnose(SQLSMALLINT aType, SQLHANDLE aHandle, TWork&& aWork) {
   if (!aHandle) return SQL_INVALID_HANDLE;
-  if (aType == SQL_HANDLE_DESC)
-    return Unrecorded([&] { return aWork(*static_cast<TAbstractOdbc*>(aHandle)); });
+  if (aType == SQL_HANDLE_DESC) {
+    auto& descriptor = *static_cast<TAbstractOdbc*>(aHandle);
+    if (descriptor.Diagnostics().GetErrorCount() == 0) return SQL_NO_DATA;
+    return Unrecorded([&] { return aWork(descriptor); });
+  }
   return Unrecorded([&] { return aWork(*static_cast<TAbstractOdbc*>(aHandle)->shared_from_this()); });
 }
 

@@ -339,12 +339,11 @@ std::vector<std::string> ReadAsDescribed(SQLHSTMT aStatement, const std::string&
 
   // The same rows, read into room enough for any value.
   if (!SQL_SUCCEEDED(SQLExecDirectW(aStatement, Argument(sql), SQL_NTS))) return {Diagnostic(aStatement)};
-  std::vector<char> ample(1 << 20);
+  std::vector<char> ample(1 << 18);
   for (std::size_t row = 0; SQLFetch(aStatement) == SQL_SUCCESS; ++row) {
     std::vector<std::string> values;
     for (std::size_t i = 0; i < bound.size(); ++i) {
       SQLLEN length = 0;
-      std::fill(ample.begin(), ample.end(), 0);
       SQLGetData(aStatement, static_cast<SQLUSMALLINT>(i + 1), bound[i].FCType, ample.data(),
                  std::ssize(ample), &length);
       values.push_back(Format(bound[i].FCType, ample.data(), length));
