@@ -123,7 +123,8 @@ class TStmtImpl final : public TAbstractOdbc {
   SQLRETURN ForwardLasting(const std::function<SQLRETURN(SQLHSTMT)>& aCall);
   // Reads the rows that the driver has made, in place of a result.
   SQLRETURN OpenOwnRows(std::filesystem::path aFile);
-  // The server's tables, in the order of their names.
+  // The server's file with the tables that may match; the names that do, in their order.
+  std::filesystem::path ServerTableList(const class TNamePattern& aPattern);
   std::vector<std::string> ListTables(const class TNamePattern& aPattern);
   void SetMaxRows(SQLULEN aMaxRows);
 

@@ -4,6 +4,7 @@
 #include "driver/odbc/handles/statement.h"
 #include "driver/odbc/result/catalogue_file.h"
 #include "platform/ascii.h"
+#include "server/foundation/logger.h"
 #include "server/foundation/string_utils.h"
 
 namespace dravik::driver {
@@ -111,8 +112,22 @@ SQLRETURN TStmtImpl::OpenOwnRows(std::filesystem::path aFile) {
   return FResult.OpenFile(std::move(aFile), "");
 }
 
+// The server knows no patterns: it lists one table of an exact name, or all. It refuses a name that is none
+// of its tables, and knows the generic names only in its whole list, which then decides.
+std::filesystem::path TStmtImpl::ServerTableList(const TNamePattern& aPattern) {
+  const std::string types(kTableType);
+  if (aPattern.Literal()) {
+    try {
+      return FSession.FServer->GetTableList(FSession.FId, *aPattern.Literal(), types);
+    } catch (const std::exception& error) {
+      Logger().Log(llDebug, "Listing all tables after: {}", error.what());
+    }
+  }
+  return FSession.FServer->GetTableList(FSession.FId, "", types);
+}
+
 std::vector<std::string> TStmtImpl::ListTables(const TNamePattern& aPattern) {
-  const TResultFile file(FSession.FServer->GetTableList(FSession.FId, "", std::string(kTableType)));
+  const TResultFile file(ServerTableList(aPattern));
   TSqliteDatabase database(file.Path(), TSqliteMode::smReadOnly);
   TSqliteStatement rows = database.Prepare("select TABLE_NAME from Data");
   std::vector<std::string> names;
@@ -125,7 +140,7 @@ std::vector<std::string> TStmtImpl::ListTables(const TNamePattern& aPattern) {
   return names;
 }
 
-// Asks the server for its whole list and keeps what the pattern matches, since the server knows no patterns.
+// Keeps the tables of the server's list that the pattern matches.
 SQLRETURN TStmtImpl::GetTables(const TObjectName& aName, const std::optional<std::string>& aTableTypes) {
   if (FMetadataId && (!aName.FSchema || !aName.FTable)) throw ERefused("HY009");
   TCatalogueFile answer(kTablesColumns);
@@ -144,7 +159,7 @@ SQLRETURN TStmtImpl::GetTables(const TObjectName& aName, const std::optional<std
   const TNamePattern table(aName.FTable, FMetadataId);
   if (MatchesTheUnnamed(aName.FCatalog, FMetadataId) && MatchesTheUnnamed(aName.FSchema, FMetadataId) &&
       AsksForTables(aTableTypes)) {
-    const TResultFile file(FSession.FServer->GetTableList(FSession.FId, "", std::string(kTableType)));
+    const TResultFile file(ServerTableList(table));
     TSqliteDatabase database(file.Path(), TSqliteMode::smReadOnly);
     TSqliteStatement rows = database.Prepare("select TABLE_NAME, REMARKS from Data order by TABLE_NAME");
     std::string last;
