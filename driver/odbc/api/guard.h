@@ -26,6 +26,8 @@ constexpr TGuardPolicy kFetchPolicy = kExecutePolicy;
 // other thread has cause to free the handle under it.
 constexpr TGuardPolicy kGetDataPolicy{"HY000", true, false};
 constexpr TGuardPolicy kCataloguePolicy{"", true};
+// A descriptor is part of its statement, which the application must not free during the call.
+constexpr TGuardPolicy kDescriptorPolicy{"HY000", true, false};
 constexpr TGuardPolicy kFreeStmtPolicy{"", false};
 
 // Turns the exception that is being handled into a record.

@@ -50,11 +50,16 @@ SQLRETURN AllocHandle(SQLSMALLINT aType, SQLHANDLE aInput, SQLHANDLE* aOutput) {
   }
 }
 
-// A descriptor handle is the SQLite ODBC driver's, a mere number with no object and no records behind it.
+// A descriptor is part of its statement, and holds no reference of its own. It has only its own records:
+// those of the SQLite ODBC driver belong to the statement.
 template <typename TWork>
 SQLRETURN Diagnose(SQLSMALLINT aType, SQLHANDLE aHandle, TWork&& aWork) {
   if (!aHandle) return SQL_INVALID_HANDLE;
-  if (aType == SQL_HANDLE_DESC) return SQL_NO_DATA;
+  if (aType == SQL_HANDLE_DESC) {
+    auto& descriptor = *static_cast<TAbstractOdbc*>(aHandle);
+    if (descriptor.Diagnostics().GetErrorCount() == 0) return SQL_NO_DATA;
+    return Unrecorded([&] { return aWork(descriptor); });
+  }
   return Unrecorded([&] { return aWork(*static_cast<TAbstractOdbc*>(aHandle)->shared_from_this()); });
 }
 
@@ -104,18 +109,35 @@ SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV aHandle, SQLINTEGER aAttribute, SQLPOINT
   });
 }
 
-SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC aHandle, SQLSMALLINT aRecord, SQLSMALLINT aField,
-                                   SQLPOINTER aValue, SQLINTEGER aLength) {
-  return Unrecorded([&] { return SqliteOdbc().SQLSetDescField(aHandle, aRecord, aField, aValue, aLength); });
+SQLRETURN SQL_API SQLGetDescFieldW(SQLHDESC aHandle, SQLSMALLINT aRecord, SQLSMALLINT aField,
+                                   SQLPOINTER aValue, SQLINTEGER aSize, SQLINTEGER* aLength) {
+  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [&](auto& desc) {
+    return desc.SQLGetDescFieldW(aRecord, aField, aValue, aSize, aLength);
+  });
 }
 
-SQLRETURN SQL_API SQLSetDescRec(SQLHDESC aHandle, SQLSMALLINT aRecord, SQLSMALLINT aType,
-                                SQLSMALLINT aSubType, SQLLEN aSize, SQLSMALLINT aPrecision,
-                                SQLSMALLINT aScale, SQLPOINTER aData, SQLLEN* aLength, SQLLEN* aIndicator) {
-  return Unrecorded([&] {
-    return SqliteOdbc().SQLSetDescRec(aHandle, aRecord, aType, aSubType, aSize, aPrecision, aScale, aData,
-                                      aLength, aIndicator);
+SQLRETURN SQL_API SQLGetDescRecW(SQLHDESC aHandle, SQLSMALLINT aRecord, SQLWCHAR* aName, SQLSMALLINT aSize,
+                                 SQLSMALLINT* aNameLength, SQLSMALLINT* aType, SQLSMALLINT* aSubType,
+                                 SQLLEN* aLength, SQLSMALLINT* aPrecision, SQLSMALLINT* aScale,
+                                 SQLSMALLINT* aNullable) {
+  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [&](auto& desc) {
+    return desc.SQLGetDescRecW(aRecord, {TTextBuffer::InCharacters(aName, aSize), aNameLength, aType,
+                                         aSubType, aLength, aPrecision, aScale, aNullable});
   });
+}
+
+SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER) {
+  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
+}
+
+// Copying into a descriptor changes it.
+SQLRETURN SQL_API SQLCopyDesc(SQLHDESC /*aSource*/, SQLHDESC aTarget) {
+  return Guarded<TDescImpl>(aTarget, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
+}
+
+SQLRETURN SQL_API SQLSetDescRec(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT,
+                                SQLSMALLINT, SQLPOINTER, SQLLEN*, SQLLEN*) {
+  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
 }
 
 SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT aType, SQLHANDLE aHandle, SQLSMALLINT aRecord, SQLWCHAR* aState,

@@ -7,6 +7,12 @@ using namespace dravik::driver;
 
 namespace {
 
+// A null pointer gives nothing.
+std::optional<std::string> OptionalText(const SQLWCHAR* aText, SQLSMALLINT aLength) {
+  if (!aText) return std::nullopt;
+  return FromOdbcText(aText, aLength);
+}
+
 template <typename TWork>
 SQLRETURN OnStatement(SQLHSTMT aHandle, TWork&& aWork) {
   return Guarded<TStmtImpl>(aHandle, kPlainPolicy, aWork);
@@ -188,15 +194,16 @@ SQLRETURN SQL_API SQLTablesW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT a
                              SQLSMALLINT aTableLength, SQLWCHAR* aTypes, SQLSMALLINT aTypesLength) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
     return stmt.GetTables({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                          FromOdbcText(aTypes, aTypesLength));
+                          OptionalText(aTypes, aTypesLength));
   });
 }
 
 SQLRETURN SQL_API SQLColumnsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT aCatalogLength,
                               SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
-                              SQLSMALLINT aTableLength, SQLWCHAR* /*aColumn*/, SQLSMALLINT) {
+                              SQLSMALLINT aTableLength, SQLWCHAR* aColumn, SQLSMALLINT aColumnLength) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}});
+    return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
+                           OptionalText(aColumn, aColumnLength));
   });
 }
 

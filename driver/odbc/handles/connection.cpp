@@ -93,6 +93,9 @@ SQLRETURN TConnectionImpl::SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER 
     case SQL_ATTR_MAX_ROWS:
     case SQL_ATTR_AUTOCOMMIT:
       return SQL_SUCCESS;
+    case SQL_ATTR_METADATA_ID:
+      FMetadataId = reinterpret_cast<SQLULEN>(aValue) == SQL_TRUE;
+      return SQL_SUCCESS;
     default:
       break;
   }
@@ -109,6 +112,10 @@ SQLRETURN TConnectionImpl::SQLGetConnectAttrW(SQLINTEGER aAttribute, const TText
   if (aAttribute == SQL_ATTR_CURRENT_CATALOG) throw ERefused(kNotImplemented);
   if (aAttribute == SQL_ATTR_AUTOCOMMIT || aAttribute == SQL_ATTR_TXN_ISOLATION) {
     StoreAs<SQLUINTEGER>(aValue.FData, aAttribute == SQL_ATTR_AUTOCOMMIT ? SQL_AUTOCOMMIT_ON : 0);
+    return SQL_SUCCESS;
+  }
+  if (aAttribute == SQL_ATTR_METADATA_ID) {
+    StoreAs<SQLUINTEGER>(aValue.FData, FMetadataId ? SQL_TRUE : SQL_FALSE);
     return SQL_SUCCESS;
   }
   const SQLHDBC handle = GetSQLiteHandle().Get();

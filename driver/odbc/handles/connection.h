@@ -29,6 +29,8 @@ class TConnectionImpl final : public TAbstractOdbc {
   const TServerSession& GetSession() const;
   // Remembers a statement for Disconnect.
   void AddStatement(const std::shared_ptr<TAbstractOdbc>& aStatement);
+  // SQL_ATTR_METADATA_ID, which a new statement takes over.
+  bool TakesNamesAsIdentifiers() const { return FMetadataId; }
 
   SQLRETURN SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength);
   SQLRETURN SQLGetConnectAttrW(SQLINTEGER aAttribute, const TTextBuffer& aValue, SQLINTEGER* aLength);
@@ -46,6 +48,7 @@ class TConnectionImpl final : public TAbstractOdbc {
   TSqliteConnection FSQLite;  // answers what we do not; the rows are read on the statements' own
   TServerSession FSession;
   TConnectAnswer FServerInfo;
+  bool FMetadataId = false;
 
   std::mutex FLock;  // guards FStatements
   std::vector<std::weak_ptr<TAbstractOdbc>> FStatements;

@@ -15,7 +15,8 @@ TStmtImpl::TStmtImpl(std::shared_ptr<TConnectionImpl> aConnection)
       FSession(FConnection->GetSession()),
       FJob(FSession),
       FResult(FConnection->GetEnvironment().SQLite()),
-      FRows(FResult, Diagnostics()) {}
+      FRows(FResult, Diagnostics()),
+      FMetadataId(FConnection->TakesNamesAsIdentifiers()) {}
 
 void TStmtImpl::SetStatement(std::string aText) {
   if (aText != FStatement) ForgetDescription();
@@ -113,7 +114,6 @@ void TStmtImpl::CloseResultAndDescription() {
 
 void TStmtImpl::ForgetDescription() {
   FPreparedFields.clear();
-  FDescribedAsBigint.clear();
 }
 
 }  // namespace dravik::driver

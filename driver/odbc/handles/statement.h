@@ -1,20 +1,22 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "driver/odbc/handles/abstract_odbc.h"
 #include "driver/odbc/handles/connection.h"
+#include "driver/odbc/handles/descriptor.h"
 #include "driver/odbc/result/remote_job.h"
 #include "driver/odbc/result/result_set.h"
 #include "driver/odbc/result/row_fetcher.h"
 
 namespace dravik::driver {
 
-// The arguments of a catalogue function that name a table.
+// The arguments of a catalogue function that name a table. A null pointer gives nothing.
 struct TObjectName {
   struct TPart {
     const SQLWCHAR* FText;
@@ -25,9 +27,9 @@ struct TObjectName {
   // As the server knows tables: the parts joined by ".", in upper case, without the escapes of a pattern.
   std::string JoinObjectName() const;
 
-  std::string FCatalog;
-  std::string FSchema;
-  std::string FTable;
+  std::optional<std::string> FCatalog;
+  std::optional<std::string> FSchema;
+  std::optional<std::string> FTable;
 };
 
 // The output arguments of SQLDescribeColW.
@@ -67,19 +69,25 @@ class TStmtImpl final : public TAbstractOdbc {
   SQLLEN GetRecordCount() const { return FJob.GetRecordCount(); }
 
   // The catalogue (statement_catalogue.cpp).
-  SQLRETURN GetTables(const TObjectName& aName, std::string aTableTypes);
-  SQLRETURN GetColumns(const TObjectName& aName);
+  SQLRETURN GetTables(const TObjectName& aName, const std::optional<std::string>& aTableTypes);
+  SQLRETURN GetColumns(const TObjectName& aName, const std::optional<std::string>& aColumn);
   SQLRETURN GetStatistics(const TObjectName& aName, SQLUSMALLINT aUnique);
   SQLRETURN SQLGetTypeInfoW(SQLSMALLINT aDataType);
   SQLRETURN SQLTablePrivilegesW(const TObjectName& aName);
 
   // Columns and attributes (statement_attributes.cpp).
+  // A field of SQLColAttribute, which is also one of the row descriptor's.
+  struct TColumnField {
+    SQLRETURN FResult;
+    std::variant<SQLLEN, std::string> FValue;
+  };
+  TColumnField DescribeField(SQLUSMALLINT aColumn, SQLUSMALLINT aField) const;
+  TDescImpl& Descriptor(TDescImpl::TKind aKind) { return FDescriptors[aKind]; }
+  const TSqliteHandle& LastingStatement() const { return FResult.LastingStatement(); }
   SQLSMALLINT ColumnCount() const { return static_cast<SQLSMALLINT>(FResult.Columns().size()); }
-  void BindCol(SQLUSMALLINT aColumn, const TTarget& aTarget) {
-    FRows.Bindings().BindCol(aColumn, AsDescribed(aColumn, aTarget));
-  }
+  void BindCol(SQLUSMALLINT aColumn, const TTarget& aTarget) { FRows.Bindings().BindCol(aColumn, aTarget); }
   SQLRETURN SQLGetData(SQLUSMALLINT aColumn, const TTarget& aTarget) {
-    return FRows.SQLGetData(aColumn, AsDescribed(aColumn, aTarget));
+    return FRows.SQLGetData(aColumn, aTarget);
   }
   SQLRETURN SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffers& aBuffers);
   SQLRETURN SQLColAttributeW(SQLUSMALLINT aColumn, SQLUSMALLINT aField, const TAttributeBuffers& aBuffers);
@@ -109,16 +117,15 @@ class TStmtImpl final : public TAbstractOdbc {
   void ForgetDescription();
   bool IsDescriptionOfResult() const;
 
-  // SQL_C_DEFAULT means 64 bits only to an application that was told of an SQL_BIGINT. One that asked before
-  // the execution heard of an SQL_INTEGER, and has made room for no more.
-  TTarget AsDescribed(SQLUSMALLINT aColumn, TTarget aTarget) const {
-    if (aTarget.FType == SQL_C_DEFAULT && FDescribedAsBigint.contains(aColumn)) aTarget.FType = SQL_C_SBIGINT;
-    return aTarget;
-  }
-  void NoteDescribedType(SQLUSMALLINT aColumn, SQLSMALLINT aType);
+  TColumnField ColumnField(TColAttributeFunction aFunction, SQLUSMALLINT aColumn, SQLUSMALLINT aField) const;
   SQLRETURN ColumnAttribute(TColAttributeFunction aFunction, SQLUSMALLINT aColumn, SQLUSMALLINT aField,
                             const TAttributeBuffers& aBuffers);
   SQLRETURN ForwardLasting(const std::function<SQLRETURN(SQLHSTMT)>& aCall);
+  // Reads the rows that the driver has made, in place of a result.
+  SQLRETURN OpenOwnRows(std::filesystem::path aFile);
+  // The server's file with the tables that may match; the names that do, in their order.
+  std::filesystem::path ServerTableList(const class TNamePattern& aPattern);
+  std::vector<std::string> ListTables(const class TNamePattern& aPattern);
   void SetMaxRows(SQLULEN aMaxRows);
 
   const std::shared_ptr<TConnectionImpl> FConnection;
@@ -129,9 +136,13 @@ class TStmtImpl final : public TAbstractOdbc {
 
   std::string FStatement;
   SQLULEN FMaxRows = 0;
-  std::optional<TExecuteRec> FExecInfo;       // of the execution whose result this is
-  std::vector<TFieldDesc> FPreparedFields;    // of FStatement, when it was prepared
-  std::set<SQLUSMALLINT> FDescribedAsBigint;  // columns of FStatement
+  bool FMetadataId = false;              // the catalogue functions take names as identifiers, not as patterns
+  std::optional<TExecuteRec> FExecInfo;  // of the execution whose result this is
+  std::vector<TFieldDesc> FPreparedFields;  // of FStatement, when it was prepared
+  TDescImpl FDescriptors[4]{{*this, TDescImpl::dkAppRow},
+                            {*this, TDescImpl::dkImpRow},
+                            {*this, TDescImpl::dkAppParam},
+                            {*this, TDescImpl::dkImpParam}};
 };
 
 }  // namespace dravik::driver

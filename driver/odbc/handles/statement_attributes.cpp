@@ -10,22 +10,28 @@ namespace {
 // Not in the standard: some applications ask with it whether a column belongs to the key.
 constexpr SQLUSMALLINT kColumnIsKey = 1212;
 
-}  // namespace
-
-void TStmtImpl::NoteDescribedType(SQLUSMALLINT aColumn, SQLSMALLINT aType) {
-  if (aType == SQL_BIGINT) {
-    FDescribedAsBigint.insert(aColumn);
-  } else {
-    FDescribedAsBigint.erase(aColumn);
+std::optional<TDescImpl::TKind> DescriptorOf(SQLINTEGER aAttribute) {
+  switch (aAttribute) {
+    case SQL_ATTR_APP_ROW_DESC:
+      return TDescImpl::dkAppRow;
+    case SQL_ATTR_IMP_ROW_DESC:
+      return TDescImpl::dkImpRow;
+    case SQL_ATTR_APP_PARAM_DESC:
+      return TDescImpl::dkAppParam;
+    case SQL_ATTR_IMP_PARAM_DESC:
+      return TDescImpl::dkImpParam;
+    default:
+      return std::nullopt;
   }
 }
 
+}  // namespace
+
 SQLRETURN TStmtImpl::SQLDescribeColW(SQLUSMALLINT aColumn, const TDescribeBuffers& aBuffers) {
   TColumn column = FResult.Column(aColumn);
-  const bool isPrepared = aColumn <= FPreparedFields.size() && column.FType != SQL_BIGINT;
+  const bool isPrepared = aColumn <= FPreparedFields.size();
   if (isPrepared) column = TColumn::FromField(FPreparedFields[aColumn - 1]);
 
-  if (aBuffers.FDataType) NoteDescribedType(aColumn, column.FType);
   Store(aBuffers.FDataType, column.FType);
   Store(aBuffers.FColumnSize, column.FSize);
   Store(aBuffers.FDecimalDigits, column.FDecimalDigits);
@@ -50,31 +56,42 @@ SQLRETURN TStmtImpl::SQLColAttributesW(SQLUSMALLINT aColumn, SQLUSMALLINT aField
   return SQL_SUCCESS;
 }
 
+TStmtImpl::TColumnField TStmtImpl::DescribeField(SQLUSMALLINT aColumn, SQLUSMALLINT aField) const {
+  return ColumnField(SqliteOdbc().SQLColAttribute, aColumn, aField);
+}
+
+TStmtImpl::TColumnField TStmtImpl::ColumnField(TColAttributeFunction aFunction, SQLUSMALLINT aColumn,
+                                               SQLUSMALLINT aField) const {
+  const TColumn& column = FResult.Column(aColumn);
+  if (auto text = column.TextAttribute(aField)) return {SQL_SUCCESS, std::move(*text)};
+  if (const auto number = column.NumberAttribute(aField)) return {SQL_SUCCESS, *number};
+  SQLLEN number = 0;
+  const auto call = [&](SQLCHAR* text, SQLSMALLINT size) {
+    SQLSMALLINT length = 0;
+    return aFunction(SQLiteStatement(), aColumn, aField, text, size, &length, &number);
+  };
+  if (IsTextColumnAttribute(aField)) {
+    std::string text;
+    const SQLRETURN result = ReadNarrowText(call, text);
+    return {result, std::move(text)};
+  }
+  const SQLRETURN result = call(nullptr, 0);
+  return {result, number};
+}
+
 SQLRETURN TStmtImpl::ColumnAttribute(TColAttributeFunction aFunction, SQLUSMALLINT aColumn,
                                      SQLUSMALLINT aField, const TAttributeBuffers& aBuffers) {
   if (aField == SQL_DESC_COUNT || aField == SQL_COLUMN_COUNT) {
     Store(aBuffers.FNumber, ColumnCount());
     return SQL_SUCCESS;
   }
-  const TColumn& column = FResult.Column(aColumn);
-  if (aField == SQL_DESC_CONCISE_TYPE || aField == SQL_DESC_TYPE) NoteDescribedType(aColumn, column.FType);
-  if (const auto text = column.TextAttribute(aField)) {
+  const TColumnField field = ColumnField(aFunction, aColumn, aField);
+  if (!SQL_SUCCEEDED(field.FResult)) return field.FResult;
+  if (const auto* text = std::get_if<std::string>(&field.FValue)) {
     return AnswerText(*text, aBuffers.FText, aBuffers.FTextLength, Diagnostics());
   }
-  if (const auto number = column.NumberAttribute(aField)) {
-    Store(aBuffers.FNumber, *number);
-    return SQL_SUCCESS;
-  }
-  SQLLEN number = 0;
-  const auto call = [&](SQLCHAR* text, SQLSMALLINT size) {
-    SQLSMALLINT length = 0;
-    return aFunction(SQLiteStatement(), aColumn, aField, text, size, &length, &number);
-  };
-  if (IsTextColumnAttribute(aField))
-    return ForwardText(call, aBuffers.FText, aBuffers.FTextLength, Diagnostics());
-  const SQLRETURN result = call(nullptr, 0);
-  if (SQL_SUCCEEDED(result)) Store(aBuffers.FNumber, number);
-  return result;
+  Store(aBuffers.FNumber, std::get<SQLLEN>(field.FValue));
+  return field.FResult;
 }
 
 SQLRETURN TStmtImpl::SQLSetStmtAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength) {
@@ -87,6 +104,9 @@ SQLRETURN TStmtImpl::SQLSetStmtAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, S
       return SQL_SUCCESS;
     case SQL_ATTR_USE_BOOKMARKS:
       throw ERefused(kNotImplemented);
+    case SQL_ATTR_METADATA_ID:
+      FMetadataId = value == SQL_TRUE;
+      return SQL_SUCCESS;
     case SQL_ROWSET_SIZE:
     case SQL_ATTR_ROW_ARRAY_SIZE:
       if (static_cast<SQLLEN>(value) < 1) throw ERefused("HY024");
@@ -123,6 +143,12 @@ SQLRETURN TStmtImpl::SQLGetStmtAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, S
   };
   if (aAttribute == SQL_ATTR_CONCURRENCY) return answer(SQL_CONCUR_READ_ONLY);
   if (aAttribute == SQL_ATTR_MAX_ROWS) return answer(FMaxRows);
+  if (aAttribute == SQL_ATTR_METADATA_ID) return answer(FMetadataId ? SQL_TRUE : SQL_FALSE);
+  if (const auto kind = DescriptorOf(aAttribute)) {
+    StoreAs<SQLHDESC>(aValue, static_cast<TAbstractOdbc*>(&Descriptor(*kind)));
+    Store(aLength, sizeof(SQLHDESC));
+    return SQL_SUCCESS;
+  }
   if (aAttribute == SQL_ATTR_ROW_NUMBER) return answer(FRows.GetRecordNumber());
   if (const SQLULEN* attribute = FRows.Bindings().Attributes().Find(aAttribute)) return answer(*attribute);
 

@@ -35,6 +35,12 @@ class TBindings {
   // A target without any pointer unbinds the column.
   void BindCol(SQLUSMALLINT aColumn, const TTarget& aTarget);
   void Unbind() { FBindedColumns.clear(); }
+  // Null for a column that is not bound.
+  const TTarget* Binding(SQLUSMALLINT aColumn) const {
+    const auto found = FBindedColumns.find(aColumn);
+    return found == FBindedColumns.end() ? nullptr : &found->second;
+  }
+  SQLUSMALLINT HighestBound() const { return FBindedColumns.empty() ? 0 : FBindedColumns.rbegin()->first; }
 
   // Fills element aRow of the bound arrays from the current row and gives its SQL_ROW_ status. A binding
   // beyond the result's columns is passed over.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/odbc/result/result_file.h"
+#include "driver/odbc/result/sql_type.h"
 #include "driver/odbc/sqlite/sqlite_handles.h"
 #include "protocol/services/odbc_api.h"
 
@@ -17,15 +18,18 @@ struct TColumn {
   static TColumn FromStatement(const TSqliteHandle& aStatement, SQLUSMALLINT aNumber);
   // From the server's description of a prepared statement. Raises for a type that it does not know.
   static TColumn FromField(const TFieldDesc& aField);
+  // A column of a type that the server writes.
+  static TColumn OfType(std::string aName, const TSqlType& aType, SQLULEN aDeclaredSize);
 
-  // Takes what only the file can tell: that driver cuts a name at its last dot, and takes every integer for
-  // one of 32 bits.
+  // Takes what only the file can tell: that driver cuts a name at its last dot, and does not know the
+  // server's types.
   void Refine(const TFileColumn& aColumn);
 
   bool IsText() const { return FType == SQL_WCHAR || FType == SQL_WVARCHAR || FType == SQL_WLONGVARCHAR; }
   bool IsNumber() const;
 
-  // The answer to SQLColAttribute for the fields in which we differ from that driver.
+  // The answer to SQLColAttribute and to the row descriptor's fields, for those in which we differ from that
+  // driver: for a column of the server's types, every field.
   std::optional<SQLLEN> NumberAttribute(SQLUSMALLINT aField) const;
   std::optional<std::string> TextAttribute(SQLUSMALLINT aField) const;
 
@@ -34,7 +38,8 @@ struct TColumn {
   SQLULEN FSize = 0;
   SQLSMALLINT FDecimalDigits = 0;
   SQLSMALLINT FNullable = SQL_NULLABLE;
-  std::string FDeclaredType;  // known for the columns of a file
+  std::string FDeclaredType;           // known for the columns of a file
+  const TSqlType* FSqlType = nullptr;  // for a column of the server's types
 };
 
 }  // namespace dravik::driver

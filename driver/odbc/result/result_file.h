@@ -11,7 +11,6 @@ namespace dravik::driver {
 struct TFileColumn {
   std::string FName;
   std::string FDeclaredType;
-  bool FNeeds64Bits = false;  // an integer column with a value beyond 32 bits
 };
 
 // A result or catalogue file that a statement has taken, and deletes.
@@ -22,8 +21,8 @@ class TResultFile {
 
   const std::filesystem::path& Path() const { return FFile.Path(); }
 
-  // The columns of the table "Data", less the two that only carry the rows' order. Reads the integer columns
-  // through. Raises for a file that is not such a database.
+  // The columns of the table "Data", less the two that only carry the rows' order. Raises for a file that is
+  // not such a database.
   std::vector<TFileColumn> ReadColumns() const;
 
  private:

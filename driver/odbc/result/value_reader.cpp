@@ -71,8 +71,9 @@ SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType) {
     case SQL_SMALLINT:
       return SQL_C_SSHORT;
     case SQL_INTEGER:
-    case SQL_BIGINT:
       return SQL_C_SLONG;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
     case SQL_DOUBLE:
       return SQL_C_DOUBLE;
     case SQL_WCHAR:

@@ -20,8 +20,7 @@ struct TTarget {
   SQLLEN* FStrLenOrInd;
 };
 
-// What SQL_C_DEFAULT stands for. Never 64 bits: only the statement knows whether the application expects
-// those.
+// What SQL_C_DEFAULT stands for.
 SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType);
 
 // Moves the values of a result's current row into the application's buffers. Bound UTF-8 text and dates go

@@ -23,7 +23,7 @@ TEST_F(RowScout, WorksWithTheSampleBankThroughOurOwnDriver) {
   Register("T24", "Provider=MSDASQL;Data Source=Sample");
 
   EXPECT_THAT(Browse("T24/Tables"), Contains("FBNK_CUSTOMER"));
-  EXPECT_THAT(Lines(Browse("T24/Tables/FBNK_ACCOUNT/Fields")), HasSubstr("ACCOUNT_TITLE: character(60)"));
+  EXPECT_THAT(Lines(Browse("T24/Tables/FBNK_ACCOUNT/Fields")), HasSubstr("ACCOUNT_TITLE: VARCHAR (60)"));
   const QModelIndex fields = Explorer().currentIndex();
   for (int row = 0; row < Explorer().model()->rowCount(fields); ++row) {
     const QModelIndex field = Explorer().model()->index(row, 0, fields);

@@ -85,7 +85,7 @@ TEST_F(Execution, AParameterMarkerIsAnError) {
 
 TEST_F(Execution, APreparedDescriptionLastsWhileItIsTrue) {
   const std::string columns = "NAME character(300), N integer, F float, D date, T datetime, NOTE text";
-  const TTexts prepared{"NAME -9 300", "N 4 10", "F 8 54", "D 91 10", "T 93 32", "NOTE -10 65536"};
+  const TTexts prepared{"NAME -9 300", "N -5 19", "F 8 15", "D 91 10", "T 93 19", "NOTE -10 65536"};
   FServer.Play({.FFiles = {ResultFile(columns, "('a', 1, 1.5, null, null, 'b')")},
                 .FDescriptionFile = ResultFile(columns)});
   ASSERT_EQ(SQLPrepareW(FStatement, TWide("select a"), SQL_NTS), SQL_SUCCESS);
@@ -279,49 +279,18 @@ TEST_F(Execution, ADownloadNeedsATemporaryFolder) {
   fs::create_directory(FOdbc.TempDir());
 }
 
-class Catalogue : public Execution {
- protected:
-  SQLRETURN Tables(const char* aCatalog, const char* aSchema, const char* aTable, const char* aTypes) const {
-    SQLFreeStmt(FStatement, SQL_CLOSE);
-    return SQLTablesW(FStatement, TWide(aCatalog), SQL_NTS, TWide(aSchema), SQL_NTS, TWide(aTable), SQL_NTS,
-                      TWide(aTypes), SQL_NTS);
-  }
-};
+using CatalogueFiles = Execution;
 
-TEST_F(Catalogue, ListsTablesWithAllTheirColumns) {
-  Query("N integer", "(1)");
-  FServer.TakeCalls();
-  FServer.Play(
-      {.FDescriptionFile =
-           "create table Data (TABLE_CAT varchar(255), TABLE_SCHEM varchar(255), TABLE_NAME varchar(255), "
-           "TABLE_TYPE varchar(255), REMARKS varchar(255));"
-           "insert into Data values ('', '', 'CUSTOMER', 'TABLE', 'Kunden für alle')"});
-  ASSERT_EQ(Tables("", "", "", ""), SQL_SUCCESS);
-  EXPECT_THAT(Rows(), ElementsAre("||CUSTOMER|TABLE|Kunden für alle"));
-  EXPECT_EQ(RowCount(), -1);
-
-  Tables("", "dbo", "Acc\\_x", "'TABLE','VIEW'");
-  Tables("", "", "a", "VIEW");
-  EXPECT_EQ(Outcome(Tables("%", "", "", "")), "HYC00");
-  EXPECT_EQ(Outcome(Tables("", "%", "", "")), "HYC00");
-  EXPECT_EQ(Outcome(Tables("", "", "", "%")), "HYC00");
-  EXPECT_EQ(Outcome(Tables("", "", "", "table")), "HYC00");
-  EXPECT_THAT(FServer.TakeCalls(),
-              ElementsAre("FinishJob 1", "GetTableList , TABLE", "GetTableList DBO.ACC_X, 'TABLE','VIEW'",
-                          "GetTableList <empty>, VIEW"));
-}
-
-TEST_F(Catalogue, ListsColumnsAndIndexesIntoBoundBuffers) {
+TEST_F(CatalogueFiles, ListsColumnsAndIndexesIntoBoundBuffers) {
   std::array<char, 40> name{};
   SQLBindCol(FStatement, 4, SQL_C_CHAR, name.data(), name.size(), nullptr);
   for (const bool isLocal : {true, false}) {
     FServer.Play({.FDescriptionFile = "create table CUSTOMER (_ID character(10), SECTOR integer); create "
                                       "unique index PK on CUSTOMER (_ID)",
                   .FIsLocal = isLocal});
-    ASSERT_EQ(
-        SQLColumnsW(FStatement, nullptr, 0, nullptr, 0, TWide("customer"), SQL_NTS, TWide("none"), SQL_NTS),
-        SQL_SUCCESS);
-    EXPECT_THAT(Rows(), ElementsAre(HasSubstr("|CUSTOMER|_ID|12|"), HasSubstr("|CUSTOMER|SECTOR|4|")));
+    ASSERT_EQ(SQLColumnsW(FStatement, nullptr, 0, nullptr, 0, TWide("customer"), SQL_NTS, nullptr, 0),
+              SQL_SUCCESS);
+    EXPECT_THAT(Rows(), ElementsAre(HasSubstr("|CUSTOMER|_ID|-9|"), HasSubstr("|CUSTOMER|SECTOR|-5|")));
     EXPECT_STREQ(name.data(), "SECTOR");
     EXPECT_EQ(FServer.FilesLeft().size() + FileNames(FOdbc.TempDir()).size(), 1U);
     SQLCloseCursor(FStatement);
@@ -333,7 +302,7 @@ TEST_F(Catalogue, ListsColumnsAndIndexesIntoBoundBuffers) {
   EXPECT_THAT(Rows(), Contains(AllOf(HasSubstr("|PK|"), HasSubstr("|_ID|"))));
 }
 
-TEST_F(Catalogue, OtherQuestionsNeverShowTheRowsOfTheQueryBefore) {
+TEST_F(CatalogueFiles, OtherQuestionsNeverShowTheRowsOfTheQueryBefore) {
   FServer.Play({.FFiles = {Numbers("(1)"), Numbers("(2)")}});
   Execute("select a");
   SQLCloseCursor(FStatement);
@@ -343,9 +312,9 @@ TEST_F(Catalogue, OtherQuestionsNeverShowTheRowsOfTheQueryBefore) {
   EXPECT_THAT(Rows(), IsEmpty());
   SQLCloseCursor(FStatement);
 
-  EXPECT_EQ(SQLGetTypeInfoW(FStatement, SQL_INTEGER), SQL_SUCCESS);
+  EXPECT_EQ(SQLGetTypeInfoW(FStatement, SQL_BIGINT), SQL_SUCCESS);
   EXPECT_THAT(Columns(), SizeIs(19));
-  EXPECT_THAT(Rows(), ElementsAre(StartsWith("integer|4|")));
+  EXPECT_THAT(Rows(), ElementsAre(StartsWith("BIGINT|-5|")));
   SQLCloseCursor(FStatement);
   EXPECT_EQ(SQLTablePrivilegesW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS), SQL_SUCCESS);
   EXPECT_THAT(Rows(), IsEmpty());

@@ -169,11 +169,19 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
     DRIVER(SQLGetConnectOptionW)(FDbc, type, nullptr);
   }
 
-  SQLHDESC descriptor = nullptr;
-  DRIVER(SQLGetStmtAttrW)(FStmt, SQL_ATTR_APP_ROW_DESC, &descriptor, 0, nullptr);
-  EXPECT_EQ(CallEmpty(DRIVER(SQLSetDescFieldW), descriptor), SQL_ERROR);
-  EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_DESC, descriptor, 1, nullptr, nullptr, nullptr, 0, nullptr),
-            SQL_NO_DATA);
+  for (const SQLINTEGER kind : {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_IMP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC}) {
+    SQLHDESC descriptor = nullptr;
+    DRIVER(SQLGetStmtAttrW)(FStmt, kind, &descriptor, 0, nullptr);
+    for (SQLSMALLINT number = -30; number < 1300; ++number) {
+      for (const SQLSMALLINT record : {0, 1, 3}) {
+        DRIVER(SQLGetDescFieldW)(descriptor, record, number, nullptr, 10, nullptr);
+      }
+    }
+    EXPECT_EQ(CallEmpty(DRIVER(SQLGetDescRecW), descriptor), SQL_ERROR);
+    EXPECT_EQ(CallEmpty(DRIVER(SQLSetDescFieldW), descriptor), SQL_ERROR);
+    EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_DESC, descriptor, 1, nullptr, nullptr, nullptr, 0, nullptr),
+              SQL_SUCCESS_WITH_INFO);
+  }
   EXPECT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_STMT, FDbc, nullptr), SQL_ERROR);
   EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, nullptr), SQL_INVALID_HANDLE);
   EXPECT_EQ(CallEmpty(DRIVER(SQLDisconnect), nullptr), SQL_INVALID_HANDLE);

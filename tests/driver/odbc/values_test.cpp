@@ -49,11 +49,11 @@ class Values : public TDriverTest {
   }
 };
 
-TEST_F(Values, OnlyAColumnThatNeeds64BitsIsABigint) {
+TEST_F(Values, EveryIntegerIsABigint) {
   Query("EDGES integer, LATE integer, LOW integer, EMPTY integer, \"SUM(A.B)\" character(35)",
         "(2147483647, 2147483648, 0, null, 'x'), (-2147483648, 1, -2147483649, null, 'y')");
   EXPECT_THAT(Columns(),
-              ElementsAre("EDGES 4 10", "LATE -5 19", "LOW -5 19", "EMPTY 4 10", "SUM(A.B) -9 35"));
+              ElementsAre("EDGES -5 19", "LATE -5 19", "LOW -5 19", "EMPTY -5 19", "SUM(A.B) -9 35"));
   EXPECT_EQ(NumberAttribute(2, SQL_DESC_CONCISE_TYPE), SQL_BIGINT);
   EXPECT_EQ(NumberAttribute(2, SQL_DESC_DISPLAY_SIZE), 20);
   EXPECT_EQ(NumberAttribute(5, SQL_DESC_DISPLAY_SIZE), 35);
@@ -65,29 +65,27 @@ TEST_F(Values, OnlyAColumnThatNeeds64BitsIsABigint) {
   EXPECT_EQ(value, 2147483648);
 }
 
-TEST_F(Values, TheDefaultTypeIsNoWiderThanTheApplicationWasTold) {
-  Query("N integer", "(1000123456789012)");
-  EXPECT_THAT(Columns(), ElementsAre("N -5 19"));
-  SQLCloseCursor(FStatement);
-
-  FServer.Play({.FFiles = {ResultFile("N integer", "(1000123456789012), (1000123456789013)")},
+// An application that binds as the prepared statement was described reads every row.
+TEST_F(Values, ThePreparedDescriptionHoldsForTheRows) {
+  FServer.Play({.FFiles = {ResultFile("N integer", "(1000123456789012), (-1000123456789013)")},
                 .FDescriptionFile = ResultFile("N integer")});
   SQLPrepareW(FStatement, TWide("select n"), SQL_NTS);
-  EXPECT_THAT(Columns(), ElementsAre("N 4 10"));
+  EXPECT_THAT(Columns(), ElementsAre("N -5 19"));
   SQLExecute(FStatement);
 
-  std::array<SQLINTEGER, 2> valueAndNeighbour{7, 7};
-  SQLFetch(FStatement);
-  EXPECT_EQ(Outcome(SQLGetData(FStatement, 1, SQL_C_DEFAULT, valueAndNeighbour.data(), 0, nullptr)), "22003");
+  std::array<std::int64_t, 2> valueAndNeighbour{7, 7};
   SQLBindCol(FStatement, 1, SQL_C_DEFAULT, valueAndNeighbour.data(), 0, nullptr);
-  EXPECT_EQ(Outcome(SQLFetch(FStatement)), "22003");
-  EXPECT_THAT(valueAndNeighbour, ElementsAre(7, 7));
+  EXPECT_EQ(Outcome(SQLFetch(FStatement)), "ok");
+  EXPECT_THAT(valueAndNeighbour, ElementsAre(1000123456789012, 7));
+  EXPECT_EQ(Outcome(SQLFetch(FStatement)), "ok");
+  EXPECT_THAT(valueAndNeighbour, ElementsAre(-1000123456789013, 7));
 }
 
 TEST_F(Values, AColumnMayHaveAnyName) {
   Query(R"("a""b" integer, "it's ?; {d}" integer, "--" integer, "/*" integer, "order" integer)",
         "(1, 2, 3, 4, 5)");
-  EXPECT_THAT(Columns(), ElementsAre("a\"b 4 10", "it's ?; {d} 4 10", "-- 4 10", "/* 4 10", "order 4 10"));
+  EXPECT_THAT(Columns(),
+              ElementsAre("a\"b -5 19", "it's ?; {d} -5 19", "-- -5 19", "/* -5 19", "order -5 19"));
   EXPECT_THAT(Rows(), ElementsAre("1|2|3|4|5"));
 }
 
@@ -230,10 +228,10 @@ TEST_F(Values, ANameIsMeasuredInTheUnitOfEachCall) {
             "ok");
   EXPECT_EQ(FromOdbcText(name.data()), "ÄÖ😀Z");
   EXPECT_EQ(length, 10);
-  EXPECT_EQ(Outcome(SQLColAttributeW(FStatement, 1, SQL_DESC_TABLE_NAME, name.data(), 8, &length, nullptr)),
+  EXPECT_EQ(Outcome(SQLColAttributeW(FStatement, 1, SQL_DESC_TYPE_NAME, name.data(), 8, &length, nullptr)),
             "01004");
-  EXPECT_EQ(FromOdbcText(name.data()), "Dat");
-  EXPECT_EQ(length, 8);
+  EXPECT_EQ(FromOdbcText(name.data()), "BIG");
+  EXPECT_EQ(length, 12);
 }
 
 class Rowsets : public Values {
@@ -242,7 +240,7 @@ class Rowsets : public Values {
     Connect();
     SQLSetStmtAttrW(FStatement, SQL_ATTR_ROW_ARRAY_SIZE, Attribute(FNumbers.size()), 0);
     SQLSetStmtAttrW(FStatement, SQL_ATTR_ROWS_FETCHED_PTR, &FFetched, 0);
-    SQLBindCol(FStatement, 1, SQL_C_DEFAULT, FNumbers.data(), 0, nullptr);
+    SQLBindCol(FStatement, 1, SQL_C_SLONG, FNumbers.data(), 0, nullptr);
   }
 
   // "outcome" and the numbers of the rowset.

@@ -1,5 +1,7 @@
 // Programs that know nothing of Dravik, reading the sample bank through the driver manager.
 
+#include <filesystem>
+
 #include "tests/support/places.h"
 #include "tests/system/driver/served_bank.h"
 
@@ -50,6 +52,32 @@ TEST_P(OutsideClients, Pyodbc) {
                   {{"ENDLESS_QUERY", std::string(kEndlessQuery)}},
                   folder / "expected"});
   EXPECT_EQ(result.FExitCode, 0) << result.FOutput;
+}
+
+// The bank as it is made, without the sector whose description is longer than the dictionary says.
+class GenericApplications : public TServedBank {
+ protected:
+  GenericApplications() { std::filesystem::remove(FServer.Bank().Folder() / "data/FBNK.SECTOR/7"); }
+};
+INSTANTIATE_TEST_SUITE_P(Files, GenericApplications, testing::Bool(), PlaceName);
+
+// Both list the tables with "%", describe each table's columns, and read all its rows.
+TEST_P(GenericApplications, PerlDbiAndPhp) {
+  const TTempFolder& folder = FServer.Bank().Folder();
+  std::string tables;
+  for (const samples::TTable& table : FServer.Bank().Bank().Tables()) {
+    tables += fmt::format("{} {}\n", ReplaceAll(table.FName, ".", "_"), table.FRecords.size());
+  }
+  folder.Write("expected/tables", tables);
+  folder.Write("expected/accounts", Expected("FBNK.ACCOUNT", {"@ID", "CURRENCY", "WORKING.BALANCE"}));
+  for (const char* script : {"perl_dbi_client.pl", "php_odbc_client.php"}) {
+    SCOPED_TRACE(script);
+    const std::string program = std::string_view(script).ends_with(".pl") ? "/usr/bin/perl" : "/usr/bin/php";
+    const TRunResult result =
+        RunCommand({{program, SourceFolder() / "tests/system/driver" / script}, {}, folder / "expected"});
+    EXPECT_EQ(result.FExitCode, 0) << result.FOutput;
+    EXPECT_THAT(result.FOutput, HasSubstr("ok\n"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sqlext.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dravik::driver {
+
+// One of the types in which the server writes a column, as every call of the driver describes it:
+// SQLDescribeCol, SQLColAttribute, the row descriptor, SQLColumns and SQLGetTypeInfo answer from this.
+struct TSqlType {
+  // The column's size in the standard's sense: characters for a text, digits for a number, the length of the
+  // text form for a date. Text columns take it from their declaration.
+  SQLULEN ColumnSize(SQLULEN aDeclaredSize) const { return FSize == 0 ? aDeclaredSize : FSize; }
+  // The bytes that a value takes in its default C type.
+  SQLLEN OctetLength(SQLULEN aColumnSize) const {
+    return FOctetLength == 0 ? static_cast<SQLLEN>(aColumnSize * sizeof(SQLWCHAR)) : FOctetLength;
+  }
+  // The characters that its text form takes.
+  SQLLEN DisplaySize(SQLULEN aColumnSize) const {
+    return FDisplaySize == 0 ? static_cast<SQLLEN>(aColumnSize) : FDisplaySize;
+  }
+  bool IsText() const { return FType == SQL_WVARCHAR || FType == SQL_WLONGVARCHAR; }
+  bool IsNumber() const { return FRadix.has_value(); }
+
+  std::string_view
+      FDeclared;  // the word with which the server declares it, such as "character" in "character(35)"
+  std::string_view FName;    // TYPE_NAME
+  SQLSMALLINT FType;         // the concise type
+  SQLSMALLINT FVerboseType;  // SQL_DESC_TYPE
+  SQLSMALLINT FDateTimeSub;  // SQL_DESC_DATETIME_INTERVAL_CODE; 0 for a type that is no date
+  SQLULEN FSize;             // 0: the declared size
+  SQLLEN FOctetLength;       // 0: two bytes for each character
+  SQLLEN FDisplaySize;       // 0: the column size
+  std::optional<SQLSMALLINT> FDecimalDigits;
+  std::optional<SQLSMALLINT> FRadix;  // for the numbers only
+  std::string_view FLiteralQuote;
+  std::string_view FCreateParams;
+  SQLSMALLINT FSearchable;
+};
+
+// In the order in which SQLGetTypeInfo lists them.
+std::span<const TSqlType> SqlTypes();
+
+// The type of a declaration such as "character(35)", "integer" or "datetime"; nothing for one that the server
+// does not write. aSize gets the number in brackets, when there is one.
+const TSqlType* FindSqlType(std::string_view aDeclaration, SQLULEN* aSize = nullptr);
+
+}  // namespace dravik::driver
