@@ -25,6 +25,10 @@ SQLRETURN Refuse(SQLHANDLE aHandle) {
                                 [](TAbstractOdbc&) { throw ERefused(kNotImplemented); });
 }
 
+SQLRETURN DoNothing(SQLHANDLE aHandle) {
+  return Guarded<TAbstractOdbc>(aHandle, kPlainPolicy, [](TAbstractOdbc&) {});
+}
+
 SQLRETURN FreeHandle(SQLHANDLE aHandle) {
   return Guarded<TAbstractOdbc>(aHandle, kPlainPolicy, [](TAbstractOdbc& handle) { handle.Free(); });
 }

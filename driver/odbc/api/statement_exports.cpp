@@ -35,7 +35,7 @@ SQLRETURN SQL_API SQLExecute(SQLHSTMT aHandle) {
 }
 
 SQLRETURN SQL_API SQLCancel(SQLHSTMT aHandle) {
-  return OnStatement(aHandle, [](auto& stmt) { stmt.Cancel(); });
+  return Guarded<TStmtImpl>(aHandle, kCancelPolicy, [](auto& stmt) { stmt.Cancel(); });
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT aHandle) {

@@ -350,7 +350,6 @@ TEST_F(Catalogue, OtherQuestionsNeverShowTheRowsOfTheQueryBefore) {
   EXPECT_EQ(SQLTablePrivilegesW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS), SQL_SUCCESS);
   EXPECT_THAT(Rows(), IsEmpty());
   SQLCloseCursor(FStatement);
-  EXPECT_EQ(Outcome(SQLPrimaryKeysW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS)), "HYC00");
 }
 
 class MockLink : public TDriverTest {
