@@ -187,8 +187,10 @@ SQLRETURN SQL_API SQLTablesW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT a
                              SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                              SQLSMALLINT aTableLength, SQLWCHAR* aTypes, SQLSMALLINT aTypesLength) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetTables({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                          FromOdbcText(aTypes, aTypesLength));
+    return stmt.Cancelable([&] {
+      return stmt.GetTables({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
+                            FromOdbcText(aTypes, aTypesLength));
+    });
   });
 }
 
@@ -196,7 +198,9 @@ SQLRETURN SQL_API SQLColumnsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT 
                               SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                               SQLSMALLINT aTableLength, SQLWCHAR* /*aColumn*/, SQLSMALLINT) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}});
+    return stmt.Cancelable([&] {
+      return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}});
+    });
   });
 }
 
@@ -204,8 +208,10 @@ SQLRETURN SQL_API SQLStatisticsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLI
                                  SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                                  SQLSMALLINT aTableLength, SQLUSMALLINT aUnique, SQLUSMALLINT /*aAccuracy*/) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetStatistics({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                              aUnique);
+    return stmt.Cancelable([&] {
+      return stmt.GetStatistics(
+          {{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}}, aUnique);
+    });
   });
 }
 

@@ -63,6 +63,11 @@ class TStmtImpl final : public TAbstractOdbc {
   SQLRETURN Execute();
   SQLRETURN Prepare();
   void Cancel() { FJob.Cancel(); }
+  // For a call that may wait for the server: a Cancel from another thread ends it at once.
+  template <typename TWork>
+  auto Cancelable(TWork&& aWork) {
+    return FJob.WhileCancelable(std::forward<TWork>(aWork));
+  }
   SQLRETURN Close();
   SQLLEN GetRecordCount() const { return FJob.GetRecordCount(); }
 
