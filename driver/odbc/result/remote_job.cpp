@@ -151,11 +151,12 @@ void TRemoteJob::FinishJob() noexcept {
   FIsRealtime = false;
   if (jobId == 0) return;
   // The server may take long to stop a job, and the application must not wait for it.
-  if (isCanceled || TRequestStopScope::Current().stop_requested()) {
-    FinishLater(jobId);
-  } else {
+  if (!isCanceled && !TRequestStopScope::Current().stop_requested()) {
     CancelAndFinish(*FSession.FServer, FSession.FId, jobId, FIsRunning);
+    // A Cancel during those requests cut them off.
+    if (!TRequestStopScope::Current().stop_requested()) return;
   }
+  FinishLater(jobId);
 }
 
 void TRemoteJob::FinishLater(std::int32_t aJobId) const noexcept {
