@@ -21,7 +21,8 @@ struct TGuardPolicy {
 
 constexpr TGuardPolicy kPlainPolicy{"HY000"};
 constexpr TGuardPolicy kClearingPolicy = kPlainPolicy;
-// SQLCancel runs beside the call that it cancels, whose records these are.
+// SQLCancel runs beside the call that it cancels, whose records these are; it clears them itself when there
+// is none.
 constexpr TGuardPolicy kCancelPolicy{"HY000", false};
 constexpr TGuardPolicy kConnectPolicy{"28000"};
 constexpr TGuardPolicy kExecutePolicy{"42000", true};

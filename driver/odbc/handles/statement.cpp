@@ -95,6 +95,12 @@ SQLRETURN TStmtImpl::Prepare() {
   });
 }
 
+void TStmtImpl::Cancel() {
+  if (FJob.Interrupt()) return;
+  Diagnostics().ClearErrors();
+  FJob.StopJob();
+}
+
 SQLRETURN TStmtImpl::Close() {
   Diagnostics().ClearErrors();
   return FResult.CloseCursor();

@@ -169,20 +169,23 @@ void TRemoteJob::FinishLater(std::int32_t aJobId) const noexcept {
   }
 }
 
-void TRemoteJob::Cancel() {
+bool TRemoteJob::Interrupt() {
   std::unique_lock lock(FLock);
   FIsCanceled = true;
-  const std::int32_t jobId = FJobId;
   const bool isInCall = FIsInCall;
   std::stop_source cancel = FCancel;
   lock.unlock();
 
   GlobalSysLog().Save("Query canceled.");
-  if (isInCall) {
-    cancel.request_stop();
-  } else if (jobId != 0) {
-    FSession.FServer->CancelJob(FSession.FId, jobId);
-  }
+  if (isInCall) cancel.request_stop();
+  return isInCall;
+}
+
+void TRemoteJob::StopJob() {
+  std::unique_lock lock(FLock);
+  const std::int32_t jobId = FJobId;
+  lock.unlock();
+  if (jobId != 0) FSession.FServer->CancelJob(FSession.FId, jobId);
 }
 
 void TRemoteJob::CancelQuietly(std::int32_t aJobId) const {

@@ -64,9 +64,10 @@ class TRemoteJob {
   // Lets the server forget the job, stopping it if need be; after a Cancel, behind the caller's back. A
   // failure is only logged.
   void FinishJob() noexcept;
-  // During a TCall, ends its waits and leaves the server to that call's clean-up; otherwise stops the job
-  // and returns when the server has done so.
-  void Cancel();
+  // During a TCall, ends its waits, leaves the server to that call's clean-up, and answers true.
+  bool Interrupt();
+  // Stops the job, and returns when the server has done so.
+  void StopJob();
 
   // Whether the rows come in several files.
   bool IsRealtime() const { return FIsRealtime; }

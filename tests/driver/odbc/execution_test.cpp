@@ -161,7 +161,10 @@ TEST_F(Execution, CancelFromAnotherThreadEndsThePolling) {
   Execute("select b");
   SQLHSTMT own = FStatement;
   SQLGetInfoW(FConnection, SQL_DRIVER_HSTMT, &own, sizeof own, nullptr);
+  SQLDescribeColW(FStatement, 9, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(DRIVER(SQLCancel)(own), SQL_SUCCESS);
+  EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_STMT, own, 1, nullptr, nullptr, nullptr, 0, nullptr),
+            SQL_NO_DATA);
   EXPECT_THAT(FServer.TakeCalls(), Contains("CancelJob 3"));
   for (const char* row : {"1", "42000 User cancel."}) EXPECT_EQ(NextRow(), row);
 }
