@@ -98,6 +98,11 @@ std::filesystem::path UserSettingsFolder() {
   return (config && *config == '/' ? config : HomeFolder() / ".config") / "Ostrel Systems";
 }
 
+std::filesystem::path UserStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  return (state && *state == '/' ? state : HomeFolder() / ".local" / "state") / "Ostrel";
+}
+
 TUserSettings::TUserSettings(std::string_view aName, const std::filesystem::path& aFolder)
     : FPath(aFolder / (std::string(aName) + ".json")) {}
 

@@ -46,6 +46,9 @@ class TSettingsKey {
 
 // "Ostrel Systems" under $XDG_CONFIG_HOME, else under ~/.config.
 std::filesystem::path UserSettingsFolder();
+// "Ostrel" under $XDG_STATE_HOME, else under ~/.local/state: what a user's programs keep between runs, such
+// as logs.
+std::filesystem::path UserStateFolder();
 
 // One top-level key of the current user ("Driver", "Row Scout"), kept as the private file <name>.json.
 // Names and texts are UTF-8 and read back exactly as written. Safe across threads and processes.

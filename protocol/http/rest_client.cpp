@@ -1,6 +1,7 @@
 #include "protocol/http/rest_client.h"
 
 #include <exception>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "protocol/http/socket_stream.h"
@@ -9,6 +10,8 @@ namespace dravik {
 namespace {
 
 constexpr int kOk = 200;
+
+thread_local std::stop_token tRequestStop;
 
 int PortOf(const TRestSettings& aSettings) {
   const std::optional<int> port = ParsePort(aSettings.FPort);
@@ -25,7 +28,8 @@ class TRestClient::TExchange final : private httplib::ClientImpl {
       : ClientImpl(aClient.FSettings.FHost, aClient.FPort),
         FClient(aClient),
         FOnAbort(aClient.FAbort.get_token(), TRequestStop{FStop}),
-        FOnStop(aStop, TRequestStop{FStop}) {
+        FOnStop(aStop, TRequestStop{FStop}),
+        FOnScopeStop(TRequestStopScope::Current(), TRequestStop{FStop}) {
     set_url_encode(false);
     set_basic_auth(aClient.FSettings.FUserName, aClient.FSettings.FPassword);
   }
@@ -61,7 +65,19 @@ class TRestClient::TExchange final : private httplib::ClientImpl {
   std::stop_source FStop;
   std::stop_callback<TRequestStop> FOnAbort;
   std::stop_callback<TRequestStop> FOnStop;
+  std::stop_callback<TRequestStop> FOnScopeStop;
 };
+
+TRequestStopScope::TRequestStopScope(std::stop_token aStop)
+    : FOuter(std::exchange(tRequestStop, std::move(aStop))) {}
+
+TRequestStopScope::~TRequestStopScope() {
+  tRequestStop = std::move(FOuter);
+}
+
+std::stop_token TRequestStopScope::Current() {
+  return tRequestStop;
+}
 
 TRestClient::TRestClient(TRestSettings aSettings)
     : FSettings(std::move(aSettings)), FPort(PortOf(FSettings)) {}

@@ -24,6 +24,23 @@ struct TRestSettings {
   std::string FSourceAddress;
 };
 
+// While it lives, the requests that this thread makes through any TRestClient also fail as soon as aStop is
+// requested, so that a caller who can no longer wait need not. An inner scope stands in for an outer one
+// while it lives.
+class TRequestStopScope {
+ public:
+  explicit TRequestStopScope(std::stop_token aStop);
+  TRequestStopScope(const TRequestStopScope&) = delete;
+  TRequestStopScope& operator=(const TRequestStopScope&) = delete;
+  ~TRequestStopScope();
+
+  // That of the innermost scope; one that never stops when there is none.
+  static std::stop_token Current();
+
+ private:
+  std::stop_token FOuter;
+};
+
 // The HTTP client of a Dravik server: no TLS, no proxy, no signals. Each request has a connection of its own,
 // so any number of threads may call at once and a restarted server is found again. Failures raise ERestError.
 class TRestClient {

@@ -2,6 +2,7 @@
 
 #include "driver/odbc/api/guard.h"
 #include "driver/odbc/handles/connection.h"
+#include "driver/odbc/sqlite/wide_calls.h"
 
 using namespace dravik::driver;
 
@@ -14,9 +15,9 @@ SQLRETURN OnConnection(SQLHDBC aHandle, TWork&& aWork) {
 
 SQLRETURN NativeSql(SQLHDBC aHandle, const SQLWCHAR* aText, SQLINTEGER aTextLength,
                     const TTextBuffer& aOutput, SQLINTEGER* aLength) {
-  return OnConnection(aHandle, [&](auto&) {
-    Store(aLength,
-          CopyToOdbcBuffer(FromOdbcText(aText, aTextLength > 0 ? aTextLength : SQL_NTS), aOutput).FLength);
+  return OnConnection(aHandle, [&](auto& dbc) {
+    return AnswerText(FromOdbcText(aText, aTextLength > 0 ? aTextLength : SQL_NTS), aOutput, aLength,
+                      dbc.Diagnostics());
   });
 }
 
@@ -36,7 +37,7 @@ SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC aHandle, SQLHWND, SQLWCHAR* aText, S
   return Guarded<TConnectionImpl>(aHandle, kConnectPolicy, [&](auto& dbc) {
     const std::string text = FromOdbcText(aText, aTextLength);
     dbc.Connect(text);
-    Store(aLength, CopyToOdbcBuffer(text, TTextBuffer::InCharacters(aOutput, aSize)).FFullLength);
+    return AnswerText(text, TTextBuffer::InCharacters(aOutput, aSize), aLength, dbc.Diagnostics());
   });
 }
 

@@ -10,8 +10,8 @@ void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState)
       throw;
     } catch (const ERefused& refusal) {
       aDiagnostics.AddOdbcError(TOdbcError(refusal.State(), refusal.what()));
-    } catch (const EAbort& abort) {
-      aDiagnostics.AddOdbcError(abort, "HY008");
+    } catch (const EAbort&) {
+      aDiagnostics.AddOdbcError(TOdbcError("HY008"));  // the application's own doing, so not logged
     } catch (const std::exception& error) {
       aDiagnostics.AddOdbcError(error, aState);
     }
@@ -23,6 +23,10 @@ void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState)
 SQLRETURN Refuse(SQLHANDLE aHandle) {
   return Guarded<TAbstractOdbc>(aHandle, kPlainPolicy,
                                 [](TAbstractOdbc&) { throw ERefused(kNotImplemented); });
+}
+
+SQLRETURN DoNothing(SQLHANDLE aHandle) {
+  return Guarded<TAbstractOdbc>(aHandle, kPlainPolicy, [](TAbstractOdbc&) {});
 }
 
 SQLRETURN FreeHandle(SQLHANDLE aHandle) {

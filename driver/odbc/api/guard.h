@@ -11,24 +11,29 @@
 // their exported names: the driver manager exports the same ones, and would get the call.
 namespace dravik::driver {
 
+// Every call but the diagnostic ones begins by dropping the handle's records, so that what the application
+// reads is about its last call.
 struct TGuardPolicy {
   std::string_view FState;  // for an exception that brings none
-  bool FClears;             // whether the handle's earlier records go first
+  bool FClears = true;
   bool FHoldsReference = true;
 };
 
-constexpr TGuardPolicy kPlainPolicy{"HY000", false};
-constexpr TGuardPolicy kClearingPolicy{"HY000", true};
-constexpr TGuardPolicy kConnectPolicy{"28000", false};
+constexpr TGuardPolicy kPlainPolicy{"HY000"};
+constexpr TGuardPolicy kClearingPolicy = kPlainPolicy;
+// SQLCancel runs beside the call that it cancels, whose records these are; it clears them itself when there
+// is none.
+constexpr TGuardPolicy kCancelPolicy{"HY000", false};
+constexpr TGuardPolicy kConnectPolicy{"28000"};
 constexpr TGuardPolicy kExecutePolicy{"42000", true};
 constexpr TGuardPolicy kFetchPolicy = kExecutePolicy;
 // Called for every value, where counting references would take a tenth of the time; and it never waits, so no
 // other thread has cause to free the handle under it.
 constexpr TGuardPolicy kGetDataPolicy{"HY000", true, false};
-constexpr TGuardPolicy kCataloguePolicy{"", true};
+constexpr TGuardPolicy kCataloguePolicy{""};
 // A descriptor is part of its statement, which the application must not free during the call.
 constexpr TGuardPolicy kDescriptorPolicy{"HY000", true, false};
-constexpr TGuardPolicy kFreeStmtPolicy{"", false};
+constexpr TGuardPolicy kFreeStmtPolicy{""};
 
 // Turns the exception that is being handled into a record.
 void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState) noexcept;
@@ -53,7 +58,7 @@ SQLRETURN Guarded(SQLHANDLE aHandle, const TGuardPolicy& aPolicy, TWork&& aWork)
   auto* handle = static_cast<THandle*>(static_cast<TAbstractOdbc*>(aHandle));
   const auto reference = aPolicy.FHoldsReference ? handle->shared_from_this() : nullptr;
   try {
-    aPolicy.FClears ? handle->Diagnostics().ClearErrors() : handle->Diagnostics().ClearWarnings();
+    if (aPolicy.FClears) handle->Diagnostics().ClearErrors();
     if constexpr (std::is_void_v<decltype(aWork(*handle))>) {
       aWork(*handle);
       return SQL_SUCCESS;
@@ -70,6 +75,8 @@ SQLRETURN Guarded(SQLHANDLE aHandle, const TGuardPolicy& aPolicy, TWork&& aWork)
 
 // Answers "HYC00".
 SQLRETURN Refuse(SQLHANDLE aHandle);
+// Answers SQL_SUCCESS, having done nothing but what every call does.
+SQLRETURN DoNothing(SQLHANDLE aHandle);
 
 // Frees a handle of any kind.
 SQLRETURN FreeHandle(SQLHANDLE aHandle);

@@ -17,11 +17,24 @@ std::string Text(LPCWSTR aText) {
   return FromOdbcText(aText);
 }
 
-// The attributes are a list of NUL-terminated items, of which only the first is read.
+// The attributes are NUL-terminated items, and an empty one ends the list. They are kept with the NULs
+// between them.
+template <typename TCharacter>
+std::string List(const TCharacter* aList) {
+  std::string list;
+  for (const TCharacter* item = aList; item && *item != 0;) {
+    const TCharacter* end = item;
+    while (*end != 0) ++end;
+    list.append(Text(item)).push_back('\0');
+    item = end + 1;
+  }
+  return list;
+}
+
 template <typename TText>
 BOOL Configure(HWND aParent, WORD aRequest, TText aDriver, TText aAttributes) {
   try {
-    ConfigureDSN(aParent != nullptr, aRequest, Text(aDriver), Text(aAttributes));
+    ConfigureDSN(aParent != nullptr, aRequest, Text(aDriver), List(aAttributes));
     return SQL_TRUE;
   } catch (const std::exception& error) {
     SQLPostInstallerError(ODBC_ERROR_REQUEST_FAILED, error.what());

@@ -41,7 +41,7 @@ SQLRETURN SQL_API SQLExecute(SQLHSTMT aHandle) {
 }
 
 SQLRETURN SQL_API SQLCancel(SQLHSTMT aHandle) {
-  return OnStatement(aHandle, [](auto& stmt) { stmt.Cancel(); });
+  return Guarded<TStmtImpl>(aHandle, kCancelPolicy, [](auto& stmt) { stmt.Cancel(); });
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT aHandle) {
@@ -193,8 +193,10 @@ SQLRETURN SQL_API SQLTablesW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT a
                              SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                              SQLSMALLINT aTableLength, SQLWCHAR* aTypes, SQLSMALLINT aTypesLength) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetTables({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                          OptionalText(aTypes, aTypesLength));
+    return stmt.Cancelable([&] {
+      return stmt.GetTables({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
+                            OptionalText(aTypes, aTypesLength));
+    });
   });
 }
 
@@ -202,8 +204,10 @@ SQLRETURN SQL_API SQLColumnsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT 
                               SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                               SQLSMALLINT aTableLength, SQLWCHAR* aColumn, SQLSMALLINT aColumnLength) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                           OptionalText(aColumn, aColumnLength));
+    return stmt.Cancelable([&] {
+      return stmt.GetColumns({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
+                             OptionalText(aColumn, aColumnLength));
+    });
   });
 }
 
@@ -211,8 +215,10 @@ SQLRETURN SQL_API SQLStatisticsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLI
                                  SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                                  SQLSMALLINT aTableLength, SQLUSMALLINT aUnique, SQLUSMALLINT /*aAccuracy*/) {
   return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
-    return stmt.GetStatistics({{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
-                              aUnique);
+    return stmt.Cancelable([&] {
+      return stmt.GetStatistics(
+          {{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}}, aUnique);
+    });
   });
 }
 

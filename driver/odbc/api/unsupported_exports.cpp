@@ -1,4 +1,8 @@
 // The entry points for what a read-only source without keys, procedures and parameters does not have.
+//
+// What it cannot do at all (parameters, keys, special columns, procedures, bulk changes, browsing) is not
+// exported: the driver manager answers SQLGetFunctions from what a driver exports, and tells an application
+// that calls such a function that the driver lacks it.
 
 #include "driver/odbc/api/guard.h"
 
@@ -6,78 +10,31 @@ using namespace dravik::driver;
 
 extern "C" {
 
-// Refused.
+// Applications call these as a matter of course, so they succeed and do nothing: the answer is that there is
+// nothing to do, or no such thing.
 
-SQLRETURN SQL_API SQLBindParameter(SQLHSTMT aHandle, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,
-                                   SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) {
-  return Refuse(aHandle);
+SQLRETURN SQL_API SQLDataSourcesW(SQLHENV aHandle, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*,
+                                  SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*) {
+  return DoNothing(aHandle);
 }
 
-SQLRETURN SQL_API SQLPrimaryKeysW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                  SQLSMALLINT) {
-  return Refuse(aHandle);
+SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE aHandle, SQLSMALLINT) {
+  return DoNothing(aHandle);
 }
 
-SQLRETURN SQL_API SQLSpecialColumnsW(SQLHSTMT aHandle, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                     SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT) {
-  return Refuse(aHandle);
+SQLRETURN SQL_API SQLTransact(SQLHENV aEnvironment, SQLHDBC aConnection, SQLUSMALLINT) {
+  return DoNothing(aConnection ? aConnection : aEnvironment);
 }
 
-SQLRETURN SQL_API SQLProceduresW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                 SQLSMALLINT) {
-  return Refuse(aHandle);
-}
-
-SQLRETURN SQL_API SQLProcedureColumnsW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
-                                       SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT) {
-  return Refuse(aHandle);
-}
-
-// Applications call these as a matter of course, so they succeed and do nothing.
-
-SQLRETURN SQL_API SQLBrowseConnectW(SQLHDBC, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLDataSourcesW(SQLHENV, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLWCHAR*,
-                                  SQLSMALLINT, SQLSMALLINT*) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE, SQLSMALLINT) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLTransact(SQLHENV, SQLHDBC, SQLUSMALLINT) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
+SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
                                   SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
                                   SQLSMALLINT) {
-  return SQL_SUCCESS;
+  return DoNothing(aHandle);
 }
 
-SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                       SQLSMALLINT, SQLWCHAR*, SQLSMALLINT) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLParamData(SQLHSTMT, SQLPOINTER*) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLPutData(SQLHSTMT, SQLPOINTER, SQLLEN) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLSetParam(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
-                              SQLPOINTER, SQLLEN*) {
-  return SQL_SUCCESS;
-}
-
-SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT, SQLSMALLINT) {
-  return SQL_SUCCESS;
+SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
+                                       SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT) {
+  return DoNothing(aHandle);
 }
 
 }  // extern "C"

@@ -7,7 +7,8 @@
 
 namespace dravik::driver {
 
-// The driver's log: a file named after the library, in "logs" of the data folder.
+// The driver's log: a file named after the library, in "logs" of the data folder when this user may write
+// there, else in "logs" of the user's own state folder.
 class TClientLogger final : public ILogger {
  public:
   TClientLogger();

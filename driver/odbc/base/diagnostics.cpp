@@ -77,11 +77,4 @@ void TDiagnostics::ClearErrors() {
   FHasRecords = false;
 }
 
-void TDiagnostics::ClearWarnings() {
-  if (!FHasRecords) return;
-  const std::lock_guard lock(FLock);
-  std::erase_if(FErrors, [](const TOdbcError& error) { return error.IsWarning(); });
-  FForwarded.reset();
-}
-
 }  // namespace dravik::driver

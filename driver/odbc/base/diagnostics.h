@@ -31,10 +31,8 @@ class TDiagnostics {
   void SetForwarded(std::optional<TOdbcError> aError);
   std::optional<TOdbcError> GetForwarded() const;
 
-  // Each call begins with one of these; both drop the forwarded record.
+  // Each call begins with this; it also drops the forwarded record.
   void ClearErrors();
-  // A warning is about one call; left in place it would hide what goes wrong in the next.
-  void ClearWarnings();
 
  private:
   // Spares the calls that come once for each value the lock, as long as nothing has gone wrong.

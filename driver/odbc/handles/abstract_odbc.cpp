@@ -19,8 +19,9 @@ SQLRETURN HandOut(const std::optional<TOdbcError>& aError, std::string_view aPre
   }
   CopyToOdbcBuffer(aError->FSQLState, TTextBuffer::InCharacters(aBuffers.FState, SQL_SQLSTATE_SIZE + 1));
   Store(aBuffers.FNativeError, aError->FNativeError);
+  // The whole length, so that an application can make room for the rest and ask again.
   const TCopiedText message = CopyToOdbcBuffer(std::string(aPrefix) + aError->FMessage, aBuffers.FMessage);
-  Store(aBuffers.FTextLength, std::min<SQLLEN>(message.FLength, std::numeric_limits<SQLSMALLINT>::max()));
+  Store(aBuffers.FTextLength, std::min<SQLLEN>(message.FFullLength, std::numeric_limits<SQLSMALLINT>::max()));
   return message.FTruncated || !aBuffers.FMessage.FData ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
@@ -62,8 +63,9 @@ SQLRETURN TAbstractOdbc::SQLGetDiagFieldW(SQLSMALLINT aRecord, SQLSMALLINT aFiel
   const std::optional<TOdbcError> error = FDiagnostics.GetOdbcError(aRecord - 1);
   const auto text = error ? RecordField(*error, aField) : std::nullopt;
   if (!text) return SQL_NO_DATA;
-  Store(aLength, CopyToOdbcBuffer(*text, aValue).FLength);
-  return SQL_SUCCESS;
+  const TCopiedText copied = CopyToOdbcBuffer(*text, aValue);
+  Store(aLength, copied.FFullLength);
+  return copied.FTruncated ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
 SQLRETURN TAbstractOdbc::ForwardDiagField(SQLSMALLINT aRecord, SQLSMALLINT aField, const TTextBuffer& aValue,

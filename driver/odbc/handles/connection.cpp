@@ -1,6 +1,7 @@
 #include "driver/odbc/handles/connection.h"
 
 #include "driver/odbc/dsn/dsn_settings.h"
+#include "driver/odbc/handles/driver_functions.h"
 #include "driver/odbc/handles/driver_info.h"
 #include "driver/odbc/sqlite/wide_calls.h"
 #include "protocol/connection_text.h"
@@ -141,12 +142,14 @@ SQLRETURN TConnectionImpl::SQLGetConnectOptionW(SQLUSMALLINT aOption, SQLPOINTER
 
 SQLRETURN TConnectionImpl::SQLGetFunctions(SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported) {
   if (!aSupported) throw ERefused("HY009");
-  return SqliteOdbc().SQLGetFunctions(GetSQLiteHandle().Get(), aFunction, aSupported);
+  AnswerFunctions(aFunction, aSupported);
+  return SQL_SUCCESS;
 }
 
 SQLRETURN TConnectionImpl::SQLGetInfoW(SQLUSMALLINT aInfoType, const TTextBuffer& aValue,
                                        SQLSMALLINT* aLength) {
-  if (AnswerDriverInfo(aInfoType, FServerInfo, aValue, aLength)) return SQL_SUCCESS;
+  if (const auto result = AnswerDriverInfo(aInfoType, FServerInfo, aValue, aLength, Diagnostics()))
+    return *result;
   const SQLHDBC handle = GetSQLiteHandle().Get();
   if (!IsTextInfo(aInfoType)) {
     return SqliteOdbc().SQLGetInfo(handle, aInfoType, TNumberBuffer(aValue.FData).Get(),

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "driver/odbc/base/library_path.h"
+#include "driver/odbc/sqlite/wide_calls.h"
 #include "platform/program.h"
 
 namespace dravik::driver {
@@ -72,14 +73,16 @@ std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TConnectAnswer
 
 }  // namespace
 
-bool AnswerDriverInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo, const TTextBuffer& aValue,
-                      SQLSMALLINT* aLength) {
-  if (const auto text = TextInfo(aInfoType, aServerInfo)) {
-    Store(aLength, CopyToOdbcBuffer(*text, aValue).FLength);
-    return true;
+std::optional<SQLRETURN> AnswerDriverInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo,
+                                          const TTextBuffer& aValue, SQLSMALLINT* aLength,
+                                          TDiagnostics& aDiagnostics) {
+  if (const auto text = TextInfo(aInfoType, aServerInfo))
+    return AnswerText(*text, aValue, aLength, aDiagnostics);
+  if (AnswerNumber<SQLUSMALLINT>(kShortInfo, aInfoType, aValue.FData, aLength) ||
+      AnswerNumber<SQLUINTEGER>(kLongInfo, aInfoType, aValue.FData, aLength)) {
+    return SQL_SUCCESS;
   }
-  return AnswerNumber<SQLUSMALLINT>(kShortInfo, aInfoType, aValue.FData, aLength) ||
-         AnswerNumber<SQLUINTEGER>(kLongInfo, aInfoType, aValue.FData, aLength);
+  return std::nullopt;
 }
 
 }  // namespace dravik::driver

@@ -28,7 +28,7 @@ SQLRETURN TStmtImpl::Execute() {
     throw ERefused("07002", "Parameter markers are not supported. Write the value into the statement.");
   }
   try {
-    return RunStatement();
+    return FJob.WhileCancelable([this] { return RunStatement(); });
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception&) {
@@ -72,7 +72,7 @@ SQLRETURN TStmtImpl::OpenNextFile() {
 
 void TStmtImpl::RestartRows() {
   if (FJob.IsRealtime()) {
-    FRows.Restart([this] { return OpenNextFile(); });
+    FRows.Restart([this] { return FJob.WhileCancelable([this] { return OpenNextFile(); }); });
   } else {
     FRows.Restart();
   }
@@ -87,11 +87,19 @@ bool TStmtImpl::IsDescriptionOfResult() const {
 }
 
 SQLRETURN TStmtImpl::Prepare() {
-  CloseResultAndDescription();
-  TPrepareResult prepared = FSession.FServer->Prepare(FSession.FId, FStatement);
-  const SQLRETURN result = FResult.OpenFile(std::move(prepared.FFileName), "");
-  FPreparedFields = std::move(prepared.FFields);
-  return result;
+  return FJob.WhileCancelable([this] {
+    CloseResultAndDescription();
+    TPrepareResult prepared = FSession.FServer->Prepare(FSession.FId, FStatement);
+    const SQLRETURN result = FResult.OpenFile(std::move(prepared.FFileName), "");
+    FPreparedFields = std::move(prepared.FFields);
+    return result;
+  });
+}
+
+void TStmtImpl::Cancel() {
+  if (FJob.Interrupt()) return;
+  Diagnostics().ClearErrors();
+  FJob.StopJob();
 }
 
 SQLRETURN TStmtImpl::Close() {

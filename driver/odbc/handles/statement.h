@@ -64,7 +64,13 @@ class TStmtImpl final : public TAbstractOdbc {
   // file again.
   SQLRETURN Execute();
   SQLRETURN Prepare();
-  void Cancel() { FJob.Cancel(); }
+  // From any thread. The records are left to a call that this interrupts; otherwise they are this call's.
+  void Cancel();
+  // For a call that may wait for the server: a Cancel from another thread ends it at once.
+  template <typename TWork>
+  auto Cancelable(TWork&& aWork) {
+    return FJob.WhileCancelable(std::forward<TWork>(aWork));
+  }
   SQLRETURN Close();
   SQLLEN GetRecordCount() const { return FJob.GetRecordCount(); }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "driver/odbc/link/background_work.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 #include "server/foundation/logger.h"
@@ -12,12 +13,61 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval(1000);
 
+// The server refuses to finish a job that runs; one that ended since the last poll is not to be listed as
+// cancelled, so the polite way comes first.
+void CancelAndFinish(IServer& aServer, std::int32_t aSessionId, std::int32_t aJobId, bool aMayBeRunning) {
+  const auto tryToFinish = [&](TLogLevel aFailureLevel) {
+    try {
+      aServer.FinishJob(aSessionId, aJobId);
+      return true;
+    } catch (const std::exception& error) {
+      Logger().Log(aFailureLevel, "Job #{}: {}", aJobId, DescribeError(error));
+      return false;
+    }
+  };
+  if (tryToFinish(aMayBeRunning ? llDebug : llError) || !aMayBeRunning) return;
+  try {
+    aServer.CancelJob(aSessionId, aJobId);
+  } catch (const std::exception& error) {
+    Logger().Log(llDebug, "Job #{}: {}", aJobId, DescribeError(error));
+  }
+  tryToFinish(llError);
+}
+
+// For a job that the application has given up: a cancelled job's files go with it. The session may have been
+// closed meanwhile, which ends its jobs as well.
+void EndJob(IServer& aServer, std::int32_t aSessionId, std::int32_t aJobId) {
+  try {
+    aServer.CancelJob(aSessionId, aJobId);
+    aServer.FinishJob(aSessionId, aJobId);
+  } catch (const std::exception& error) {
+    Logger().Log(llDebug, "Job #{}: {}", aJobId, DescribeError(error));
+  }
+}
+
 }  // namespace
+
+TRemoteJob::TCall::TCall(TRemoteJob& aJob) : FJob(aJob), FStop(aJob.StartCall()), FScope(FStop) {}
+
+TRemoteJob::TCall::~TCall() {
+  FJob.EndCall();
+}
+
+std::stop_token TRemoteJob::StartCall() {
+  const std::lock_guard lock(FLock);
+  FIsInCall = true;
+  FCancel = {};
+  return FCancel.get_token();
+}
+
+void TRemoteJob::EndCall() {
+  const std::lock_guard lock(FLock);
+  FIsInCall = false;
+}
 
 void TRemoteJob::ForgetCancel() {
   const std::lock_guard lock(FLock);
   FIsCanceled = false;
-  FCancelDone = {};
 }
 
 bool TRemoteJob::IsCanceled() const {
@@ -26,25 +76,29 @@ bool TRemoteJob::IsCanceled() const {
 }
 
 void TRemoteJob::Execute(const std::string& aSQL, SQLULEN aMaxRows) {
-  const TExecuteAnswer answer =
-      FSession.FServer->Execute(FSession.FId, aSQL, static_cast<std::int32_t>(aMaxRows));
+  // On a thread of its own, so that a Cancel need not wait for the answer; a job that the server makes
+  // meanwhile is then ended behind the application's back.
+  const std::shared_ptr<IServer> server = FSession.FServer;
+  const std::int32_t sessionId = FSession.FId;
+  const auto maxRows = static_cast<std::int32_t>(aMaxRows);
+  const TExecuteAnswer answer = AwaitUnlessStopped<TExecuteAnswer>(
+      TRequestStopScope::Current(), [=] { return server->Execute(sessionId, aSQL, maxRows); },
+      [=](const TExecuteAnswer& late) { EndJob(*server, sessionId, late.FJobId); });
   FIsRealtime = answer.FIsRealtime;
   FIsRunning = true;
   FFilesTaken = 0;
-  std::unique_lock lock(FLock);
+  const std::lock_guard lock(FLock);
   FJobId = answer.FJobId;
-  const bool canceledBeforeItHadANumber = FIsCanceled;
-  lock.unlock();
-  if (canceledBeforeItHadANumber) CancelQuietly(answer.FJobId);
 }
 
 std::optional<std::filesystem::path> TRemoteJob::NextFile() {
   if (FJobId == 0) return std::nullopt;
-  TJobStatusAnswer status = Poll();
+  const std::stop_token stop = TRequestStopScope::Current();
+  TJobStatusAnswer status = Poll(stop);
   const std::string fileName = status.FFileName;
   TOwnedFile inPlace(status.FIsLocal ? fileName : "");
   // The only file can be named a moment before the job ends; the outcome and the row count come after it.
-  if (!FIsRealtime && status.FStatus == TJobStatusAnswer::kRunning) status = Poll();
+  if (!FIsRealtime && status.FStatus == TJobStatusAnswer::kRunning) status = Poll(stop);
   FIsRunning = status.FStatus != TJobStatusAnswer::kFinished && status.FStatus != TJobStatusAnswer::kCanceled;
   if (status.FStatus == TJobStatusAnswer::kCanceled) throw Exception(status.FReason);
   if (status.FStatus == TJobStatusAnswer::kFinished) FRecordCount = status.FRowCount;
@@ -56,12 +110,16 @@ std::optional<std::filesystem::path> TRemoteJob::NextFile() {
   return inPlace ? inPlace.Release() : Download(fileName);
 }
 
-TJobStatusAnswer TRemoteJob::Poll() {
-  const std::stop_token cancelDone = FCancelDone.get_token();
+TJobStatusAnswer TRemoteJob::Poll(const std::stop_token& aStop) {
   while (true) {
-    // After a cancel the server is asked once more, so that the application gets its reason.
-    const bool isLastPoll = cancelDone.stop_requested();
-    TJobStatusAnswer status = FSession.FServer->GetJobStatus(FSession.FId, FJobId);
+    if (aStop.stop_requested()) throw EAbort();
+    TJobStatusAnswer status;
+    try {
+      status = FSession.FServer->GetJobStatus(FSession.FId, FJobId);
+    } catch (const std::exception&) {
+      if (aStop.stop_requested()) throw EAbort();
+      throw;
+    }
     Logger().Log(
         llDebug,
         R"(Job status: {{"Status":{},"Reason":"{}","FileName":"{}","IsLocal":{},"RowCount":{},"TableName":"{}"}})",
@@ -71,16 +129,15 @@ TJobStatusAnswer TRemoteJob::Poll() {
         !status.FFileName.empty()) {
       return status;
     }
-    if (isLastPoll) throw EAbort();
-    SleepUnlessStopped(cancelDone, kPollInterval);
+    if (!SleepUnlessStopped(aStop, kPollInterval)) throw EAbort();
   }
 }
 
 std::filesystem::path TRemoteJob::Download(const std::string& aFileName) {
   try {
-    return FSession.FServer->GetFile(aFileName, FCancelDone.get_token());
+    return FSession.FServer->GetFile(aFileName, TRequestStopScope::Current());
   } catch (const Exception&) {
-    if (IsCanceled()) throw EAbort();
+    if (TRequestStopScope::Current().stop_requested()) throw EAbort();
     CancelQuietly(FJobId);  // else the server keeps the file for a second attempt, until we disconnect
     throw;
   }
@@ -89,41 +146,46 @@ std::filesystem::path TRemoteJob::Download(const std::string& aFileName) {
 void TRemoteJob::FinishJob() noexcept {
   std::unique_lock lock(FLock);
   const std::int32_t jobId = std::exchange(FJobId, 0);
+  const bool isCanceled = FIsCanceled;
   lock.unlock();
   FIsRealtime = false;
   if (jobId == 0) return;
-
-  const auto tryToFinish = [&](TLogLevel aFailureLevel) {
-    try {
-      FSession.FServer->FinishJob(FSession.FId, jobId);
-      return true;
-    } catch (const std::exception& error) {
-      Logger().Log(aFailureLevel, "Job #{}: {}", jobId, DescribeError(error));
-      return false;
-    }
-  };
-  // The server refuses while the job runs. Most have ended since the last poll, and are not to be listed as
-  // cancelled, so the polite way comes first.
-  if (tryToFinish(FIsRunning ? llDebug : llError) || !FIsRunning) return;
-  CancelQuietly(jobId);
-  tryToFinish(llError);
+  // The server may take long to stop a job, and the application must not wait for it.
+  if (!isCanceled && !TRequestStopScope::Current().stop_requested()) {
+    CancelAndFinish(*FSession.FServer, FSession.FId, jobId, FIsRunning);
+    // A Cancel during those requests cut them off.
+    if (!TRequestStopScope::Current().stop_requested()) return;
+  }
+  FinishLater(jobId);
 }
 
-void TRemoteJob::Cancel() {
+void TRemoteJob::FinishLater(std::int32_t aJobId) const noexcept {
+  try {
+    RunInBackground([server = FSession.FServer, sessionId = FSession.FId, aJobId] {
+      EndJob(*server, sessionId, aJobId);
+    });
+  } catch (const std::exception& error) {
+    Logger().Log(llError, "Job #{}: {}", aJobId, DescribeError(error));
+  }
+}
+
+bool TRemoteJob::Interrupt() {
   std::unique_lock lock(FLock);
   FIsCanceled = true;
-  const std::int32_t jobId = FJobId;
-  std::stop_source cancelDone = FCancelDone;
+  const bool isInCall = FIsInCall;
+  std::stop_source cancel = FCancel;
   lock.unlock();
 
-  try {
-    if (jobId != 0) FSession.FServer->CancelJob(FSession.FId, jobId);
-  } catch (...) {
-    cancelDone.request_stop();
-    throw;
-  }
   GlobalSysLog().Save("Query canceled.");
-  cancelDone.request_stop();
+  if (isInCall) cancel.request_stop();
+  return isInCall;
+}
+
+void TRemoteJob::StopJob() {
+  std::unique_lock lock(FLock);
+  const std::int32_t jobId = FJobId;
+  lock.unlock();
+  if (jobId != 0) FSession.FServer->CancelJob(FSession.FId, jobId);
 }
 
 void TRemoteJob::CancelQuietly(std::int32_t aJobId) const {

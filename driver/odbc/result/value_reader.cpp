@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/odbc/base/odbc_buffer.h"
+#include "driver/odbc/result/date_time_conversion.h"
 #include "platform/unicode.h"
 
 namespace dravik::driver {
@@ -11,23 +12,6 @@ namespace {
 
 bool ComesInPieces(SQLSMALLINT aCType) {
   return aCType == SQL_C_CHAR || aCType == SQL_C_WCHAR || aCType == SQL_C_BINARY;
-}
-
-// 0 for a C type that is no date or time.
-SQLLEN DateTimeSize(SQLSMALLINT aCType) {
-  switch (aCType) {
-    case SQL_C_TYPE_DATE:
-    case SQL_C_DATE:
-      return sizeof(SQL_DATE_STRUCT);
-    case SQL_C_TYPE_TIME:
-    case SQL_C_TIME:
-      return sizeof(SQL_TIME_STRUCT);
-    case SQL_C_TYPE_TIMESTAMP:
-    case SQL_C_TIMESTAMP:
-      return sizeof(SQL_TIMESTAMP_STRUCT);
-    default:
-      return 0;
-  }
 }
 
 SQLLEN TerminatorSize(SQLSMALLINT aCType) {
@@ -114,32 +98,32 @@ std::optional<TOutcome> TValueReader::GetData(SQLUSMALLINT aColumn, const TTarge
 }
 
 TOutcome TValueReader::Read(SQLUSMALLINT aColumn, const TTarget& aTarget) {
-  if (DateTimeSize(aTarget.FType) != 0) return ReadDirectly(aColumn, aTarget);
-
   FRest = {};
   const std::optional<std::string_view> text = ReadText(aColumn);
   if (!text) return StoreNull(aTarget);
 
+  const TColumn& column = FResult.Column(aColumn);
+  if (DateTimeSize(aTarget.FType) != 0) {
+    const TOutcome outcome = ToDateTime(*text, column.FType, aTarget.FType, aTarget.FValue);
+    if (outcome.empty() || outcome == "01S07") Store(aTarget.FStrLenOrInd, DateTimeSize(aTarget.FType));
+    return outcome;
+  }
+
   if (ComesInPieces(aTarget.FType)) {
-    if (FResult.Column(aColumn).IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
+    if (column.IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
     FRest = aTarget.FType == SQL_C_WCHAR ? Widen(*text) : *text;
     return NextPiece(aTarget);
   }
   const TNumberType* number = TNumberType::Find(aTarget.FType);
-  if (!number) return "07006";
+  if (!number || HoldsDatesOrTimes(column.FType)) return "07006";
   Store(aTarget.FStrLenOrInd, number->FSize);
   return number->FConvert(*text, aTarget.FValue);
 }
 
 TOutcome TValueReader::ReadDirectly(SQLUSMALLINT aColumn, const TTarget& aTarget) {
-  SQL_TIMESTAMP_STRUCT nowhere{};
   SQLLEN length = 0;
-  const bool isWhole = GetFromSQLite(
-      aColumn, {aTarget.FType, aTarget.FValue ? aTarget.FValue : &nowhere, aTarget.FBufferLen, &length});
-  if (length == SQL_NULL_DATA) {
-    // That driver also says NULL for a value in which it finds no date or time.
-    return aTarget.FType != SQL_C_CHAR && ReadText(aColumn) ? "22018" : StoreNull(aTarget);
-  }
+  const bool isWhole = GetFromSQLite(aColumn, {aTarget.FType, aTarget.FValue, aTarget.FBufferLen, &length});
+  if (length == SQL_NULL_DATA) return StoreNull(aTarget);
   Store(aTarget.FStrLenOrInd, length);
   return isWhole ? TOutcome() : kTruncated;
 }

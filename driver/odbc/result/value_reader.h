@@ -23,8 +23,8 @@ struct TTarget {
 // What SQL_C_DEFAULT stands for.
 SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType);
 
-// Moves the values of a result's current row into the application's buffers. Bound UTF-8 text and dates go
-// there straight from the SQLite ODBC driver; the rest is read as text and converted here.
+// Moves the values of a result's current row into the application's buffers. Bound UTF-8 text goes there
+// straight from the SQLite ODBC driver; the rest is read as text and converted here.
 class TValueReader {
  public:
   explicit TValueReader(const TResultSet& aResult) : FResult(aResult) {}

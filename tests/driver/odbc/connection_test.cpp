@@ -27,7 +27,8 @@ TEST_F(Connection, SendsTheApplicationsItemsBeforeTheDataSources) {
   SQLSMALLINT length = 0;
   ASSERT_EQ(SQLDriverConnectW(FConnection, nullptr, TWide("DSN=Sales;alias=X"), SQL_NTS, completed.data(),
                               completed.size(), &length, SQL_DRIVER_COMPLETE),
-            SQL_SUCCESS);
+            SQL_SUCCESS_WITH_INFO);
+  EXPECT_THAT(Diagnostic(SQL_HANDLE_DBC, FConnection), StartsWith("01004 "));
   EXPECT_EQ(FromOdbcText(completed.data()), "DSN=Sales");
   EXPECT_EQ(length, 17);
   Disconnect();
@@ -138,19 +139,41 @@ TEST_F(Connection, LogsAtTheDataSourcesLevel) {
   EXPECT_THAT(logOfAFailure("3 - Debug", "select 3"), HasSubstr("Job status: {\"Status\":3"));
 }
 
-// The log's place is fixed at the driver's first use in a process, so this needs a fresh one.
-TEST(ConnectionDeathTest, NeedsNoLogFolder) {
-  struct TWithoutLog : TDriverTest {
+// The log's place is fixed at the driver's first use in a process, so each case needs a fresh one. Without
+// the right to write into the data folder, the user's own folder takes the log; without that either, there
+// is none.
+TEST(ConnectionDeathTest, LogsWhereTheUserMayWrite) {
+  struct TLogging : TDriverTest {
+    explicit TLogging(bool aHasStateFolder) : FHasStateFolder(aHasStateFolder) {}
     void TestBody() override {
-      setenv("OSTREL_DATA_DIR", FOdbc.UserFile().c_str(), 1);
+      // Below a file no folder can be made, whoever we are.
+      setenv("OSTREL_DATA_DIR", (FFolder / "data").c_str(), 1);
+      FFolder.Write("data", "");
+      setenv("XDG_STATE_HOME", (FFolder / (FHasStateFolder ? "state" : "data")).c_str(), 1);
       Connect("DSN=Bank;SysLog=trace.txt");
-      FServer.Play({.FFailure = "Logged nowhere."});
+      FServer.Play({.FFiles = {ResultFile("A integer", "(1)")}});
       Execute("select a");
+      Execute("select a");
+      FServer.Play({.FFailure = "Logged somewhere."});
+      Execute("select b");
       std::cerr << Diagnostic();
+      const auto logs = FFolder / "state/Ostrel/logs";
+      const auto log = logs / (BuiltDriver().stem().string() + ".log");
+      if (exists(log) && ReadFile(log).find("Logged somewhere.") != std::string::npos &&
+          ReadFile(logs / "trace.txt") == "/Cached query used.//File on client deleted./") {
+        std::cerr << " in the user's folder";
+      }
     }
+    const bool FHasStateFolder;
+    const TTempFolder FFolder;
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT((TWithoutLog().TestBody(), std::exit(0)), testing::ExitedWithCode(0), "42000 Logged nowhere.");
+  const auto run = [](bool aHasStateFolder) {
+    TLogging(aHasStateFolder).TestBody();
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(true), testing::ExitedWithCode(0), "42000 Logged somewhere. in the user's folder");
+  EXPECT_EXIT(run(false), testing::ExitedWithCode(0), "42000 Logged somewhere.$");
 }
 
 using DataSource = TDriverTest;

@@ -4,6 +4,8 @@
 #include <future>
 #include <thread>
 
+#include "driver/odbc/base/odbc_buffer.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/sqlite.h"
 #include "tests/driver/odbc/driver_test.h"
@@ -13,6 +15,7 @@ namespace dravik::test {
 namespace {
 
 namespace fs = std::filesystem;
+using driver::FromOdbcText;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -143,12 +146,72 @@ TEST_F(Execution, CancelFromAnotherThreadEndsThePolling) {
   ASSERT_TRUE(WaitUntil([&] { return FServer.Polls() > 0; }));
   EXPECT_EQ(SQLCancel(FStatement), SQL_SUCCESS);
   EXPECT_EQ(execution.get(), SQL_ERROR);
-  EXPECT_EQ(Diagnostic(), "42000 User cancel.");
-  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("Execute select a, 0", "CancelJob 1", "FinishJob 1"));
+  EXPECT_THAT(Diagnostic(), StartsWith("HY008 "));
+  EXPECT_TRUE(WaitUntil([&] {
+    return FServer.Calls() == TTexts{"Execute select a, 0", "CancelJob 1", "FinishJob 1"};
+  }));
+  FServer.TakeCalls();
 
   FServer.Play({.FFiles = {Numbers("(1)")}});
   Execute("select a");
   EXPECT_THAT(Rows(), ElementsAre("1"));
+  // With nothing to end, a cancel stops the job itself, and the next call learns of it. (The manager would
+  // close the cursor instead.)
+  FServer.Play({.FFiles = {Numbers("(1)"), Numbers("(2)")}});
+  Execute("select b");
+  SQLHSTMT own = FStatement;
+  SQLGetInfoW(FConnection, SQL_DRIVER_HSTMT, &own, sizeof own, nullptr);
+  SQLDescribeColW(FStatement, 9, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(DRIVER(SQLCancel)(own), SQL_SUCCESS);
+  EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_STMT, own, 1, nullptr, nullptr, nullptr, 0, nullptr),
+            SQL_NO_DATA);
+  EXPECT_THAT(FServer.TakeCalls(), Contains("CancelJob 3"));
+  for (const char* row : {"1", "42000 User cancel."}) EXPECT_EQ(NextRow(), row);
+}
+
+// The server, or the host behind it, may keep any call waiting for minutes. A cancel from another thread
+// ends the wait at once, and what the server makes for the call meanwhile is ended behind it.
+TEST_F(Execution, CancelEndsAWaitForASilentHostAtOnce) {
+  SQLHSTMT own = FStatement;
+  SQLGetInfoW(FConnection, SQL_DRIVER_HSTMT, &own, sizeof own, nullptr);
+  struct TCase {
+    std::string FMethod;
+    std::function<SQLRETURN()> FCall;
+    TTexts FCalls;  // that the server has served in the end
+  };
+  const TCase cases[] = {
+      {"Execute", [&] { return Execute("select a"); }, {"Execute select a, 0", "CancelJob 1", "FinishJob 1"}},
+      {"GetJobStatus",
+       [&] { return Execute("select b"); },
+       {"Execute select b, 0", "CancelJob 2", "FinishJob 2"}},
+      {"Prepare", [&] { return SQLPrepareW(FStatement, TWide("select c"), SQL_NTS); }, {}},
+      {"GetTableFields",
+       [&] { return SQLColumnsW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, nullptr, 0); },
+       {}},
+  };
+  int waits = 0;
+  for (const TCase& item : cases) {
+    FServer.Play({.FFiles = {Numbers("(1)")},
+                  .FDescriptionFile = Numbers(""),
+                  .FSilentIn = item.FMethod,
+                  .FSilenceFails = item.FMethod != "Execute"});
+    auto call = std::async(std::launch::async, item.FCall);
+    ASSERT_TRUE(WaitUntil([&] { return FServer.SilentCalls() > waits; })) << item.FMethod;
+    ++waits;
+    // Straight to the driver: the manager would drop the call's record for a cancel that comes after it.
+    EXPECT_EQ(DRIVER(SQLCancel)(own), SQL_SUCCESS);
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(1)), std::future_status::ready) << item.FMethod;
+    EXPECT_EQ(call.get(), SQL_ERROR) << item.FMethod;
+    std::array<SQLWCHAR, 6> state{};
+    DRIVER(SQLGetDiagRecW)(SQL_HANDLE_STMT, own, 1, state.data(), nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(FromOdbcText(state.data()), "HY008") << item.FMethod;
+
+    FServer.Release();
+    EXPECT_TRUE(WaitUntil([&] { return FServer.Calls() == item.FCalls; }))
+        << item.FMethod << ": " << Join(FServer.Calls(), ", ");
+    FServer.TakeCalls();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FServer.FilesLeft().empty(); }));
 }
 
 TEST_F(Execution, AFileThatIsNamedEarlyWaitsForTheJobsEnd) {
@@ -319,7 +382,6 @@ TEST_F(CatalogueFiles, OtherQuestionsNeverShowTheRowsOfTheQueryBefore) {
   EXPECT_EQ(SQLTablePrivilegesW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS), SQL_SUCCESS);
   EXPECT_THAT(Rows(), IsEmpty());
   SQLCloseCursor(FStatement);
-  EXPECT_EQ(Outcome(SQLPrimaryKeysW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS)), "HYC00");
 }
 
 class MockLink : public TDriverTest {

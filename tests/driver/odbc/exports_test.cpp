@@ -15,6 +15,7 @@
 namespace dravik::test {
 namespace {
 
+using namespace std::string_view_literals;
 using driver::FromOdbcText;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -83,7 +84,7 @@ TEST(Library, ExportsItsEntryPointsOnlyAndLoadsNeitherManagerNorToolkit) {
   const std::string symbols =
       RunCommand({{"nm", "-D", "--defined-only", "--format=just-symbols", BuiltDriver()}}).FOutput;
   const auto names = Split(Trim(symbols), '\n');
-  EXPECT_EQ(names.size(), 78U);
+  EXPECT_EQ(names.size(), 68U);
   for (const std::string_view name : names)
     EXPECT_TRUE(name.starts_with("SQL") || name.starts_with("Config")) << name;
 
@@ -97,9 +98,9 @@ TEST(Library, ExportsItsEntryPointsOnlyAndLoadsNeitherManagerNorToolkit) {
 }
 
 TEST_F(Exports, OwnRecordsAreReadWithoutBeingRemoved) {
-  EXPECT_EQ(CallEmpty(DRIVER(SQLBindParameter), FStmt), SQL_ERROR);
+  EXPECT_EQ(DRIVER(SQLSetStmtAttrW)(FStmt, SQL_ATTR_USE_BOOKMARKS, Attribute(SQL_UB_ON), 0), SQL_ERROR);
   EXPECT_EQ(Record(1), "0 HYC00 [Ostrel Systems][Dravik ODBC Driver] Optional feature not implemented 69");
-  EXPECT_EQ(Record(1, 10), "1 HYC00 [Ostrel S 9");
+  EXPECT_EQ(Record(1, 10), "1 HYC00 [Ostrel S 69");
   EXPECT_EQ(Record(1, 0), "1 HYC00  69");
   EXPECT_EQ(Record(2), "100   0");
   EXPECT_EQ(Record(0), "-1   -1");
@@ -112,7 +113,7 @@ TEST_F(Exports, OwnRecordsAreReadWithoutBeingRemoved) {
   EXPECT_EQ(row, SQL_ROW_NUMBER_UNKNOWN);
 
   EXPECT_EQ(CallEmpty(DRIVER(SQLBindCol), FStmt), SQL_ERROR);
-  EXPECT_THAT(TakeErrors(), ElementsAre("07009", "HYC00"));
+  EXPECT_THAT(TakeErrors(), ElementsAre("07009"));
 }
 
 TEST_F(Exports, WithoutOwnRecordsSQLitesAreHandedOut) {
@@ -150,7 +151,7 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
   CHECK(FStmt, SQLDescribeParam); CHECK(FStmt, SQLGetStmtAttrW); CHECK(FStmt, SQLSetStmtAttrW);
   CHECK(FStmt, SQLGetCursorNameW); CHECK(FStmt, SQLSetCursorNameW); CHECK(FStmt, SQLParamOptions);
   CHECK(FStmt, SQLExtendedFetch); CHECK(FStmt, SQLFetchScroll); CHECK(FStmt, SQLMoreResults);
-  CHECK(FStmt, SQLSpecialColumnsW); CHECK(FStmt, SQLFreeStmt);
+  CHECK(FStmt, SQLFreeStmt);
 #undef CHECK
   // clang-format on
 
@@ -196,8 +197,10 @@ TEST_F(Exports, ConfigDSNRemovesADataSourceAndNeedsAWindowToAddOne) {
   EXPECT_TRUE(DRIVER(ConfigDSN)(nullptr, ODBC_CONFIG_DSN, nullptr, nullptr));
   EXPECT_EQ(ReadFile(FOdbc.UserFile()), before);
 
-  EXPECT_TRUE(DRIVER(ConfigDSN)(nullptr, ODBC_REMOVE_DSN, "Ours", "DSN=Sales\0"));
-  EXPECT_TRUE(DRIVER(ConfigDSNW)(nullptr, ODBC_REMOVE_DSN, TWide("Ours"), TWide("DSN=Zürich")));
+  // The attributes are a list of items, each ended by a NUL, and the list by another.
+  EXPECT_TRUE(DRIVER(ConfigDSN)(nullptr, ODBC_REMOVE_DSN, "Ours", "Description=x\0DSN=Sales\0"));
+  EXPECT_TRUE(
+      DRIVER(ConfigDSNW)(nullptr, ODBC_REMOVE_DSN, TWide("Ours"), TWide("Driver=Ours\0DSN=Zürich\0"sv)));
   EXPECT_THAT(ReadFile(FOdbc.UserFile()), AllOf(HasSubstr("[Bank]"), Not(HasSubstr("srv1"))));
   EXPECT_FALSE(DRIVER(ConfigDSN)(nullptr, ODBC_REMOVE_DSN, "Ours", "\0"));
 }

@@ -1,5 +1,7 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 
 #include "driver/odbc/base/odbc_buffer.h"
 #include "platform/unicode.h"
@@ -213,6 +215,102 @@ TEST_F(Values, DatesAndTimesArriveAsStructures) {
   EXPECT_EQ(timestamp(3), "2013-12-31 0:0:0");
   EXPECT_EQ(timestamp(4), "ok null");
   EXPECT_EQ(timestamp(5), "22018 null");
+}
+
+// Every column type against every C type: a value arrives as it is, or with the warning that a part was
+// dropped, or not at all.
+TEST_F(Values, AValueWithoutASoundConversionIsAnError) {
+  Query(
+      "I integer, B integer, F float, N text, W character(9), D date, T datetime, M datetime, S text, H "
+      "text, "
+      "Z date",
+      "(100024, 1000123456789012, 43705.7, '42', 'soon', '2013-12-31', '2013-12-31T12:05:07', '2013-12-31', "
+      "' 2013-12-31 12:05:07.5', '12:05:07', null)");
+  SQLFetch(FStatement);
+  const auto cell = [&](SQLUSMALLINT aColumn, SQLSMALLINT aCType) -> std::string {
+    SQL_TIMESTAMP_STRUCT v{};
+    std::array<char, 32> any{};
+    SQLLEN length = 0;
+    const bool isDateTime =
+        aCType == SQL_C_TYPE_DATE || aCType == SQL_C_TYPE_TIME || aCType == SQL_C_TYPE_TIMESTAMP;
+    SQLPOINTER target = isDateTime ? static_cast<SQLPOINTER>(&v) : any.data();
+    const std::string outcome = Outcome(SQLGetData(FStatement, aColumn, aCType, target, sizeof any, &length));
+    if (outcome != "ok" && outcome != "01S07") return outcome;
+    if (length == SQL_NULL_DATA) return "null";
+    std::string value;
+    switch (aCType) {
+      case SQL_C_TYPE_DATE: {
+        SQL_DATE_STRUCT date{};
+        std::memcpy(&date, &v, sizeof date);
+        value = fmt::format("{}-{}-{}", date.year, date.month, date.day);
+        break;
+      }
+      case SQL_C_TYPE_TIME: {
+        SQL_TIME_STRUCT time{};
+        std::memcpy(&time, &v, sizeof time);
+        value = fmt::format("{}:{}:{}", time.hour, time.minute, time.second);
+        break;
+      }
+      case SQL_C_TYPE_TIMESTAMP:
+        value = fmt::format("{}-{}-{} {}:{}:{}.{}", v.year, v.month, v.day, v.hour, v.minute, v.second,
+                            v.fraction);
+        break;
+      case SQL_C_SLONG: {
+        SQLINTEGER number = 0;
+        std::memcpy(&number, any.data(), sizeof number);
+        value = std::to_string(number);
+        break;
+      }
+      case SQL_C_DOUBLE: {
+        double number = 0;
+        std::memcpy(&number, any.data(), sizeof number);
+        value = fmt::format("{}", number);
+        break;
+      }
+      case SQL_C_BIT:
+        value = std::to_string(any[0]);
+        break;
+      default:
+        value = any.data();
+    }
+    return outcome + " " + value;
+  };
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string today = fmt::format("{}-{}-{}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+
+  const SQLSMALLINT types[] = {SQL_C_TYPE_DATE, SQL_C_TYPE_TIME, SQL_C_TYPE_TIMESTAMP, SQL_C_SLONG,
+                               SQL_C_DOUBLE,    SQL_C_BIT,       SQL_C_NUMERIC,        SQL_C_CHAR};
+  const std::vector<TTexts> expected = {
+      {"07006", "07006", "07006", "ok 100024", "ok 100024", "22003", "07006", "ok 100024"},
+      {"07006", "07006", "07006", "22003", "ok 1000123456789012", "22003", "07006", "ok 1000123456789012"},
+      {"07006", "07006", "07006", "01S07 43705", "ok 43705.7", "22003", "07006", "ok 43705.7"},
+      {"22018", "22018", "22018", "ok 42", "ok 42", "22003", "07006", "ok 42"},
+      {"22018", "22018", "22018", "22018", "22018", "22018", "07006", "ok soon"},
+      {"ok 2013-12-31", "07006", "ok 2013-12-31 0:0:0.0", "07006", "07006", "07006", "07006",
+       "ok 2013-12-31"},
+      {"01S07 2013-12-31", "ok 12:5:7", "ok 2013-12-31 12:5:7.0", "07006", "07006", "07006", "07006",
+       "ok 2013-12-31T12:05:07"},
+      {"ok 2013-12-31", "ok 0:0:0", "ok 2013-12-31 0:0:0.0", "07006", "07006", "07006", "07006",
+       "ok 2013-12-31"},
+      {"01S07 2013-12-31", "01S07 12:5:7", "ok 2013-12-31 12:5:7.500000000", "22018", "22018", "22018",
+       "07006", "ok  2013-12-31 12:05:07.5"},
+      {"22018", "ok 12:5:7", fmt::format("ok {} 12:5:7.0", today), "22018", "22018", "22018", "07006",
+       "ok 12:05:07"},
+      {"null", "null", "null", "null", "null", "null", "null", "null"},
+  };
+  for (std::size_t column = 0; column < expected.size(); ++column) {
+    TTexts seen;
+    for (const SQLSMALLINT type : types) seen.push_back(cell(static_cast<SQLUSMALLINT>(column + 1), type));
+    EXPECT_EQ(seen, expected[column]) << "column " << column + 1;
+  }
+
+  SQL_TIME_STRUCT bound{};
+  SQLBindCol(FStatement, 1, SQL_C_TYPE_TIME, &bound, sizeof bound, nullptr);
+  Query("I integer", "(100024)");
+  EXPECT_EQ(Outcome(SQLFetch(FStatement)), "07006");
+  EXPECT_EQ(bound.hour, 0);
 }
 
 TEST_F(Values, ANameIsMeasuredInTheUnitOfEachCall) {

@@ -21,6 +21,7 @@ TOdbcFiles::TOdbcFiles() {
   SetVariable("ODBCINI", UserFile());
   SetVariable("ODBCSYSINI", FFolder.Path());
   SetVariable("TMPDIR", TempDir());
+  SetVariable("XDG_STATE_HOME", FFolder / "state");
 }
 
 TOdbcFiles::~TOdbcFiles() {

@@ -17,7 +17,8 @@ std::filesystem::path BuiltDriver();
 //   TOdbcFiles odbc;
 //   odbc.AddDataSource("Bank", server.Address());
 //   TOdbcConnection connection("DSN=Bank");
-// It also moves $TMPDIR and the driver's log. Make it before starting threads of your own.
+// It also moves $TMPDIR and the driver's log, and the user's state folder in which that log would lie
+// without a data folder. Make it before starting threads of your own.
 class TOdbcFiles {
  public:
   using TKeys = std::map<std::string, std::string>;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -34,8 +35,9 @@ class TScriptedServer::TService final : public IOdbcApi {
     // One request at a time, so the methods below need no lock of their own.
     FHttp.Post(R"(/root/OdbcApi\.(\w+))", [this](const httplib::Request& request,
                                                  httplib::Response& response) {
-      const std::lock_guard lock(FLock);
+      std::unique_lock lock(FLock);
       try {
+        KeepSilent(lock, request.matches[1].str());
         response.set_content(ServeRequest(*this, request.matches[1].str(), request.body), "application/json");
       } catch (const std::exception& error) {
         response.status = 500;
@@ -50,7 +52,16 @@ class TScriptedServer::TService final : public IOdbcApi {
     FThread = std::jthread([this] { FHttp.listen_after_bind(); });
     WaitUntil([this] { return FHttp.is_running(); });
   }
-  ~TService() override { FHttp.stop(); }
+  ~TService() override {
+    Release();
+    FHttp.stop();
+  }
+
+  void Release() {
+    const std::lock_guard lock(FLock);
+    FIsReleased = true;
+    FSilence.notify_all();
+  }
 
   TConnectAnswer Connect(const std::string& aUrl) override {
     FCalls.push_back("Connect " + aUrl);
@@ -124,6 +135,13 @@ class TScriptedServer::TService final : public IOdbcApi {
 
   static bool IsRunning(const TServerScript& aJob) { return aJob.FKeepsRunning || !aJob.FFiles.empty(); }
 
+  void KeepSilent(std::unique_lock<std::mutex>& aLock, const std::string& aMethod) {
+    if (aMethod != FScript.FSilentIn) return;
+    ++FSilentCalls;
+    FSilence.wait(aLock, [this] { return FIsReleased; });
+    if (FScript.FSilenceFails) throw Exception("The host did not answer.");
+  }
+
   std::string MakeFile(const std::string& aSql, bool aPacked) const {
     // The quote and the blank must survive the driver's SQL.
     std::filesystem::path file = CreateUniqueFile(FFolder.Path(), "it's a ", ".tmp").Release();
@@ -150,11 +168,14 @@ class TScriptedServer::TService final : public IOdbcApi {
   }
 
   TTempFolder FFolder;
-  std::mutex FLock;  // guards the four below
+  std::mutex FLock;  // guards the seven below
   TServerScript FScript;
   std::vector<TServerScript> FJobs;
   std::vector<std::string> FCalls;
   int FPolls = 0;
+  std::condition_variable FSilence;
+  int FSilentCalls = 0;
+  bool FIsReleased = false;
   httplib::Server FHttp;
   int FPort = 0;
   std::jthread FThread;
@@ -171,6 +192,7 @@ std::string TScriptedServer::Address() const {
 void TScriptedServer::Play(TServerScript aScript) {
   const std::lock_guard lock(FService->FLock);
   FService->FScript = std::move(aScript);
+  FService->FIsReleased = false;
 }
 
 std::vector<std::string> TScriptedServer::TakeCalls() {
@@ -178,9 +200,23 @@ std::vector<std::string> TScriptedServer::TakeCalls() {
   return std::exchange(FService->FCalls, {});
 }
 
+std::vector<std::string> TScriptedServer::Calls() const {
+  const std::lock_guard lock(FService->FLock);
+  return FService->FCalls;
+}
+
 int TScriptedServer::Polls() const {
   const std::lock_guard lock(FService->FLock);
   return FService->FPolls;
+}
+
+int TScriptedServer::SilentCalls() const {
+  const std::lock_guard lock(FService->FLock);
+  return FService->FSilentCalls;
+}
+
+void TScriptedServer::Release() {
+  FService->Release();
 }
 
 std::vector<std::string> TScriptedServer::FilesLeft() const {

@@ -27,6 +27,11 @@ struct TServerScript {
   std::function<void(const std::filesystem::path&)> FOnFile;
   bool FCutsDownloads = false;
   bool FRefusesDownloads = false;
+
+  // A method, such as "Execute", whose calls wait, as if for a silent host, until Release; then they go on,
+  // or fail.
+  std::string FSilentIn;
+  bool FSilenceFails = false;
 };
 
 // The SQL for a result file with these column definitions and rows, such as "(1, 'a'), (2, null)". The rows
@@ -45,7 +50,13 @@ class TScriptedServer {
 
   // The calls since the last time, such as "Execute select a from t, 0"; without the polls.
   std::vector<std::string> TakeCalls();
+  // The same, leaving them for the next time.
+  std::vector<std::string> Calls() const;
   int Polls() const;
+  // The calls that have begun to wait in FSilentIn.
+  int SilentCalls() const;
+  // Ends the waits of FSilentIn, and those to come.
+  void Release();
   // The files that it has made and nobody has deleted.
   std::vector<std::string> FilesLeft() const;
 

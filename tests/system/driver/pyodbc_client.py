@@ -74,7 +74,7 @@ class BankTest(unittest.TestCase):
         while thread.is_alive():
             self.cursor.cancel()
             thread.join(5)
-        self.assertRegex(messages[0], "User cancel")
+        self.assertRegex(messages[0], "HY008")
         self.assertEqual(len(self.rows("select _ID from FBNK_CUSTOMER")), len(expected("customers")))
 
 
