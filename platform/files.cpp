@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 
 #include "platform/ascii.h"
 #include "platform/cipher.h"
@@ -149,10 +151,33 @@ bool DeleteFile(const fs::path& aPath) noexcept {
   return unlink(aPath.c_str()) == 0;
 }
 
+std::string SystemRandomBytes(std::size_t aCount) {
+  std::string bytes(aCount, '\0');
+  for (std::size_t done = 0; done < aCount;) {
+    const ssize_t count = getrandom(bytes.data() + done, aCount - done, 0);
+    if (count > 0) {
+      done += count;
+    } else if (count < 0 && errno != EINTR) {
+      throw EOSError("No random bytes available", errno);
+    }
+  }
+  return bytes;
+}
+
 TOwnedFile CreateUniqueFile(const fs::path& aFolder, std::string_view aPrefix, std::string_view aSuffix) {
   for (;;) {
-    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(RandomBytes(8)), aSuffix);
+    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(SystemRandomBytes(16)), aSuffix);
     if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
+  }
+}
+
+void EnsurePrivateFolder(const fs::path& aFolder) {
+  if (mkdir(aFolder.c_str(), 0700) != 0 && errno != EEXIST) Fail("create", aFolder);
+  struct stat status {};
+  if (lstat(aFolder.c_str(), &status) != 0) Fail("open", aFolder);
+  if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+    throw EOSError(fmt::format("\"{}\" is not a folder that only this account can enter", aFolder.string()),
+                   EPERM);
   }
 }
 

@@ -94,8 +94,15 @@ bool CreateFileOnce(const std::filesystem::path& aPath, std::string_view aConten
 // Whether there was a file and it is gone now.
 bool DeleteFile(const std::filesystem::path& aPath) noexcept;
 
-// A new, empty, private file in aFolder, under a name that cannot be guessed.
+// Bytes from the operating system's random source, for names that nobody may guess.
+std::string SystemRandomBytes(std::size_t aCount);
+
+// A new, empty, private file in aFolder, under a name that cannot be guessed: 128 random bits in hexadecimal.
 TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_view aPrefix,
                             std::string_view aSuffix);
+
+// The folder, made when missing, if only this account can enter it. Raises when it is a link, belongs to
+// another account or is open to others: in a shared folder anyone may have made it first.
+void EnsurePrivateFolder(const std::filesystem::path& aFolder);
 
 }  // namespace dravik
