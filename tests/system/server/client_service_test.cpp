@@ -287,6 +287,30 @@ TEST_F(ClientService, NobodyReachesAnothersSessionJobOrFile) {
   EXPECT_EQ(RowsIn(owner.Download(file)), CustomerRows());
 }
 
+TEST_F(ClientService, ANameIsTheOnlyKeyAndAnyVerbTakesTheFileOnce) {
+  TApiSession owner = Remote();
+  const std::string file = owner.Await(owner.Execute(kQuery)).FFileName;
+  // From the same address, with all that its own name shows: folder, form and number.
+  TApiSession neighbour = Remote();
+  const fs::path own = neighbour.Await(neighbour.Execute(kQuery)).FFileName;
+  const std::string digits = own.stem().string().substr(4);
+  const std::uint64_t low = std::stoull(digits.substr(16), nullptr, 16);
+  for (std::uint64_t step = 1; step <= 8; ++step) {
+    for (const std::uint64_t near : {low + step, low - step}) {
+      const fs::path guess = own.parent_path() / fmt::format("temp{}{:016X}.tmp", digits.substr(0, 16), near);
+      EXPECT_THAT(ErrorOf([&] { neighbour.Download(guess); }), HasSubstr(kRefusedFile)) << guess;
+    }
+  }
+  EXPECT_NE(own.parent_path() / own.stem(), fs::path(file).parent_path() / fs::path(file).stem());
+
+  const std::string copy = FServer / "copy";
+  EXPECT_EQ(Curl("GetFile?FileName=" + file, {"-X", "POST", "-o", copy, "-w", "%{http_code}"}), "200");
+  EXPECT_EQ(RowsIn(copy), CustomerRows());
+  EXPECT_TRUE(WaitUntil([&] { return !exists(fs::path(file)); }));
+  EXPECT_THAT(ErrorOf([&] { owner.Download(file); }), HasSubstr(kRefusedFile));
+  EXPECT_EQ(RowsIn(neighbour.Download(own)), CustomerRows());
+}
+
 TEST_F(ClientService, DisconnectingAndStoppingLeaveNothingBehind) {
   const auto leaveWorkAround = [this](TApiSession& session) {
     session.Await(session.Execute(kQuery));
