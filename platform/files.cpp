@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +180,30 @@ void EnsurePrivateFolder(const fs::path& aFolder) {
     throw EOSError(fmt::format("\"{}\" is not a folder that only this account can enter", aFolder.string()),
                    EPERM);
   }
+}
+
+TFolderUse::TFolderUse(const fs::path& aFolder)
+    : FFolder(aFolder), FDescriptor(open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!FDescriptor) Fail("open", aFolder);
+  if (flock(FDescriptor.Get(), LOCK_EX | LOCK_NB) == 0) {
+    FIsAlone = true;
+  } else if (errno == EWOULDBLOCK) {
+    Share();
+  } else {
+    Fail("lock", aFolder);
+  }
+}
+
+void TFolderUse::Share() {
+  while (flock(FDescriptor.Get(), LOCK_SH) != 0) {
+    if (errno != EINTR) Fail("lock", FFolder);
+  }
+  FIsAlone = false;
+}
+
+bool IsOwnPlainFile(const fs::path& aPath) {
+  struct stat status {};
+  return lstat(aPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
 }
 
 }  // namespace dravik

@@ -105,4 +105,22 @@ TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_vi
 // another account or is open to others: in a shared folder anyone may have made it first.
 void EnsurePrivateFolder(const std::filesystem::path& aFolder);
 
+// Says, while it lives, that a program uses a folder. Several may use one folder at once.
+class TFolderUse {
+ public:
+  explicit TFolderUse(const std::filesystem::path& aFolder);
+
+  // Whether nobody else used the folder when this began. Then nobody else can begin until Share.
+  bool IsAlone() const { return FIsAlone; }
+  void Share();
+
+ private:
+  std::filesystem::path FFolder;
+  TDescriptor FDescriptor;
+  bool FIsAlone = false;
+};
+
+// Whether aPath, not followed if it is a link, is a regular file of this account.
+bool IsOwnPlainFile(const std::filesystem::path& aPath);
+
 }  // namespace dravik

@@ -18,6 +18,7 @@ int ConfiguredPort(const TServerConfig& aConfig) {
 
 TServer::TServer(TServerComponents& aComponents)
     : FComponents(aComponents),
+      FResultFolder(aComponents.ServerConfig()),
       FWaitingRoom(THttpServer::kWorkerCount / 2, kFirstPollWait),
       FRestServer(aComponents, FWaitingRoom),
       FHttpServer(

@@ -2,6 +2,7 @@
 
 #include "server/shell/components.h"
 #include "server/shell/http/http_server.h"
+#include "server/shell/result_folder.h"
 #include "server/shell/services/rest_server.h"
 
 namespace dravik {
@@ -18,6 +19,7 @@ class TServer {
 
  private:
   TServerComponents& FComponents;
+  TResultFolder FResultFolder;  // tidied before anyone is served
   TWaitingRoom FWaitingRoom;
   TOdbcRestServer FRestServer;
   THttpServer FHttpServer;

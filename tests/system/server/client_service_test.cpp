@@ -311,6 +311,34 @@ TEST_F(ClientService, ANameIsTheOnlyKeyAndAnyVerbTakesTheFileOnce) {
   EXPECT_EQ(RowsIn(neighbour.Download(own)), CustomerRows());
 }
 
+TEST_F(ClientService, AStartDeletesWhatAKilledRunLeftAndNothingElse) {
+  TApiSession before = Remote();
+  const fs::path result = before.Await(before.Execute(kQuery)).FFileName;
+  const fs::path catalogue = before.Api().GetTableList(before.Id(), "", "").FFileName;
+  FServer.Kill();
+  const fs::path temp = FServer.TempDir();
+  for (const char* name : {"temp/temp1_2.tmp", "temp/temp0123456789ABCDEF0123456789ABCDEF.synlz-journal",
+                           "temp/notes.txt", "temp/temp1_2.txt", "temp/tempAB.tmp", "precious"}) {
+    FServer.Write(name, "rows");
+  }
+  create_symlink(FServer / "precious", temp / "temp0123456789ABCDEF0123456789ABCDEE.tmp");
+  create_directory(temp / "temp0123456789ABCDEF0123456789ABCDED.lz4");
+  ASSERT_TRUE(exists(result) && exists(catalogue));
+
+  FServer.Start();
+  EXPECT_THAT(FileNames(temp),
+              ElementsAre("notes.txt", "temp0123456789ABCDEF0123456789ABCDED.lz4",
+                          "temp0123456789ABCDEF0123456789ABCDEE.tmp", "temp1_2.txt", "tempAB.tmp"));
+  EXPECT_EQ(ReadFile(FServer / "precious"), "rows");
+
+  // A server that shares the folder leaves alone what a running one has handed out.
+  TApiSession after = Remote();
+  const std::string live = after.Await(after.Execute(kQuery)).FFileName;
+  TServerProcess other(fmt::format("Temp={}", temp.string()));
+  other.Start();
+  EXPECT_EQ(RowsIn(after.Download(live)), CustomerRows());
+}
+
 TEST_F(ClientService, DisconnectingAndStoppingLeaveNothingBehind) {
   const auto leaveWorkAround = [this](TApiSession& session) {
     session.Await(session.Execute(kQuery));
