@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 
 #include "platform/ascii.h"
 #include "platform/cipher.h"
@@ -204,6 +205,27 @@ void TFolderUse::Share() {
 bool IsOwnPlainFile(const fs::path& aPath) {
   struct stat status {};
   return lstat(aPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
+bool IsOwnFileInFolderInUse(const fs::path& aPath) {
+  const fs::path folder = aPath.parent_path();
+  if (!aPath.is_absolute() || aPath != aPath.lexically_normal() || !aPath.has_filename()) return false;
+  char real[PATH_MAX];
+  if (realpath(folder.c_str(), real) == nullptr || folder != fs::path(real)) return false;
+
+  const TDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!folderFile || fstat(folderFile.Get(), &status) != 0 || status.st_uid != geteuid() ||
+      (status.st_mode & 022) != 0) {
+    return false;
+  }
+  // Someone else's shared lock keeps ours out.
+  if (flock(folderFile.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return false;
+
+  const TDescriptor file(
+      openat(folderFile.Get(), aPath.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return file && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+         status.st_nlink == 1;
 }
 
 }  // namespace dravik

@@ -123,4 +123,8 @@ class TFolderUse {
 // Whether aPath, not followed if it is a link, is a regular file of this account.
 bool IsOwnPlainFile(const std::filesystem::path& aPath);
 
+// Whether aPath is a regular file of this account and its only name, with no link on its way, in a folder
+// that only this account can change and that a TFolderUse holds now.
+bool IsOwnFileInFolderInUse(const std::filesystem::path& aPath);
+
 }  // namespace dravik
