@@ -80,20 +80,25 @@ TEST_F(ClientService, CurlAloneRunsAQueryAndCannotPassForLocal) {
     return Curl("OdbcApi." + method, {"-d", body, "-H", "RemoteIP: 127.0.0.1", "-H", "REMOTE_ADDR: 127.0.0.1",
                                       "-H", "X-Forwarded-For: 127.0.0.1"});
   };
-  EXPECT_THAT(call("Connect", R"([" IPaddress=127.0.0.1;alias=bank;client=odbc;ver=3;ipaddress=localhost"])"),
-              MatchesRegex(R"(\{"result":\{"Result":\{"SessionId":1,"ProductName":".+","ProductVer":"R.+",)"
-                           R"("MajorVer":[1-9][0-9],"MinorVer":[0-9]+\}\}\})"));
-  EXPECT_EQ(call("Execute", json{1, kQuery, 0}.dump()),
+  const std::string connected =
+      call("Connect", R"([" IPaddress=127.0.0.1;alias=bank;client=odbc;ver=3;ipaddress=localhost"])");
+  EXPECT_THAT(
+      connected,
+      MatchesRegex(R"(\{"result":\{"Result":\{"SessionId":[1-9][0-9]*,"ProductName":".+","ProductVer":"R.+",)"
+                   R"("MajorVer":[1-9][0-9],"MinorVer":[0-9]+\}\}\})"));
+  const int session = json::parse(connected)["result"]["Result"]["SessionId"];
+  const std::string job = json{session, 1}.dump();
+  EXPECT_EQ(call("Execute", json{session, kQuery, 0}.dump()),
             R"({"result":{"Result":{"JobId":1,"IsRealtime":false}}})");
 
   std::string file;
   json status;
   ASSERT_TRUE(WaitUntil([&] {
-    status = json::parse(call("GetJobStatus", "[1,1]"))["result"]["Result"];
+    status = json::parse(call("GetJobStatus", job))["result"]["Result"];
     file += status["FileName"];
     return status["Status"] != 1;
   }));
-  EXPECT_EQ(call("GetJobStatus", "[1,1]"),
+  EXPECT_EQ(call("GetJobStatus", job),
             R"({"result":{"Result":{"Status":2,"Reason":"","FileName":"","IsLocal":false,"RowCount":64,)"
             R"("TableName":"FBNK_CUSTOMER"}}})");
   EXPECT_EQ(Activity().at(0).FClientIP, kRemoteAddress);
@@ -104,7 +109,7 @@ TEST_F(ClientService, CurlAloneRunsAQueryAndCannotPassForLocal) {
       AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("Content-Type: application/octet-stream")));
   EXPECT_EQ(RowsIn(copy), CustomerRows());
   EXPECT_TRUE(NoFileIsLeft());
-  EXPECT_EQ(call("FinishJob", "[1,1]"), R"({"result":{}})");
+  EXPECT_EQ(call("FinishJob", job), R"({"result":{}})");
 }
 
 TEST_F(ClientService, ALocalClientOpensItsResultInPlace) {
@@ -212,11 +217,11 @@ TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
   EXPECT_EQ(ErrorOf([&] { Local("alias=NOPE"); }), "ERestError: Alias \"NOPE\" not found.");
 
   TApiSession bare = Local("alias=");
-  EXPECT_THAT(bare.Connected(), FieldsAre(2, "", "", 0, 0));
-  EXPECT_THAT(bare.Api().GetAliasList(2), ElementsAre(FieldsAre("BANK", "The sample bank")));
-  EXPECT_THAT(ErrorOf([&] { bare.Api().GetCompanyList(2); }), HasSubstr("has no data source"));
+  EXPECT_THAT(bare.Connected(), FieldsAre(Gt(0), "", "", 0, 0));
+  EXPECT_THAT(bare.Api().GetAliasList(bare.Id()), ElementsAre(FieldsAre("BANK", "The sample bank")));
+  EXPECT_THAT(ErrorOf([&] { bare.Api().GetCompanyList(bare.Id()); }), HasSubstr("has no data source"));
   EXPECT_THAT(ErrorOf([&] { bare.Execute(kQuery); }), HasSubstr("has no data source"));
-  EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(1); }), kInvalidSession);
+  EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(bare.Id() ^ 1); }), kInvalidSession);
 }
 
 TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
@@ -301,7 +306,12 @@ TEST_F(ClientService, ANameIsTheOnlyKeyAndAnyVerbTakesTheFileOnce) {
       EXPECT_THAT(ErrorOf([&] { neighbour.Download(guess); }), HasSubstr(kRefusedFile)) << guess;
     }
   }
-  EXPECT_NE(own.parent_path() / own.stem(), fs::path(file).parent_path() / fs::path(file).stem());
+  // Nor can it reach the owner's session, which would name the file, by a number near its own.
+  for (int step = 1; step <= 8; ++step) {
+    for (const int near : {neighbour.Id() + step, neighbour.Id() - step}) {
+      EXPECT_EQ(ErrorOf([&] { neighbour.Api().GetJobFileName(near, 1); }), kInvalidSession) << near;
+    }
+  }
 
   const std::string copy = FServer / "copy";
   EXPECT_EQ(Curl("GetFile?FileName=" + file, {"-X", "POST", "-o", copy, "-w", "%{http_code}"}), "200");
