@@ -19,6 +19,7 @@ class TServer {
 
  private:
   TServerComponents& FComponents;
+  const int FPort;              // read first, so that a server that cannot serve changes nothing
   TResultFolder FResultFolder;  // tidied before anyone is served
   TWaitingRoom FWaitingRoom;
   TOdbcRestServer FRestServer;
