@@ -1,8 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include "platform/ascii.h"
 #include "platform/cipher.h"
@@ -149,11 +153,79 @@ bool DeleteFile(const fs::path& aPath) noexcept {
   return unlink(aPath.c_str()) == 0;
 }
 
+std::string SystemRandomBytes(std::size_t aCount) {
+  std::string bytes(aCount, '\0');
+  for (std::size_t done = 0; done < aCount;) {
+    const ssize_t count = getrandom(bytes.data() + done, aCount - done, 0);
+    if (count > 0) {
+      done += count;
+    } else if (count < 0 && errno != EINTR) {
+      throw EOSError("No random bytes available", errno);
+    }
+  }
+  return bytes;
+}
+
 TOwnedFile CreateUniqueFile(const fs::path& aFolder, std::string_view aPrefix, std::string_view aSuffix) {
   for (;;) {
-    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(RandomBytes(8)), aSuffix);
+    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(SystemRandomBytes(16)), aSuffix);
     if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
   }
+}
+
+void EnsurePrivateFolder(const fs::path& aFolder) {
+  if (mkdir(aFolder.c_str(), 0700) != 0 && errno != EEXIST) Fail("create", aFolder);
+  struct stat status {};
+  if (lstat(aFolder.c_str(), &status) != 0) Fail("open", aFolder);
+  if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+    throw EOSError(fmt::format("\"{}\" is not a folder that only this account can enter", aFolder.string()),
+                   EPERM);
+  }
+}
+
+TFolderUse::TFolderUse(const fs::path& aFolder)
+    : FFolder(aFolder), FDescriptor(open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!FDescriptor) Fail("open", aFolder);
+  if (flock(FDescriptor.Get(), LOCK_EX | LOCK_NB) == 0) {
+    FIsAlone = true;
+  } else if (errno == EWOULDBLOCK) {
+    Share();
+  } else {
+    Fail("lock", aFolder);
+  }
+}
+
+void TFolderUse::Share() {
+  while (flock(FDescriptor.Get(), LOCK_SH) != 0) {
+    if (errno != EINTR) Fail("lock", FFolder);
+  }
+  FIsAlone = false;
+}
+
+bool IsOwnPlainFile(const fs::path& aPath) {
+  struct stat status {};
+  return lstat(aPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
+bool IsOwnFileInFolderInUse(const fs::path& aPath) {
+  const fs::path folder = aPath.parent_path();
+  if (!aPath.is_absolute() || aPath != aPath.lexically_normal() || !aPath.has_filename()) return false;
+  char real[PATH_MAX];
+  if (realpath(folder.c_str(), real) == nullptr || folder != fs::path(real)) return false;
+
+  const TDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!folderFile || fstat(folderFile.Get(), &status) != 0 || status.st_uid != geteuid() ||
+      (status.st_mode & 022) != 0) {
+    return false;
+  }
+  // Someone else's shared lock keeps ours out.
+  if (flock(folderFile.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return false;
+
+  const TDescriptor file(
+      openat(folderFile.Get(), aPath.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return file && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+         status.st_nlink == 1;
 }
 
 }  // namespace dravik

@@ -94,8 +94,37 @@ bool CreateFileOnce(const std::filesystem::path& aPath, std::string_view aConten
 // Whether there was a file and it is gone now.
 bool DeleteFile(const std::filesystem::path& aPath) noexcept;
 
-// A new, empty, private file in aFolder, under a name that cannot be guessed.
+// Bytes from the operating system's random source, for names that nobody may guess.
+std::string SystemRandomBytes(std::size_t aCount);
+
+// A new, empty, private file in aFolder, under a name that cannot be guessed: 128 random bits in hexadecimal.
 TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_view aPrefix,
                             std::string_view aSuffix);
+
+// The folder, made when missing, if only this account can enter it. Raises when it is a link, belongs to
+// another account or is open to others: in a shared folder anyone may have made it first.
+void EnsurePrivateFolder(const std::filesystem::path& aFolder);
+
+// Says, while it lives, that a program uses a folder. Several may use one folder at once.
+class TFolderUse {
+ public:
+  explicit TFolderUse(const std::filesystem::path& aFolder);
+
+  // Whether nobody else used the folder when this began. Then nobody else can begin until Share.
+  bool IsAlone() const { return FIsAlone; }
+  void Share();
+
+ private:
+  std::filesystem::path FFolder;
+  TDescriptor FDescriptor;
+  bool FIsAlone = false;
+};
+
+// Whether aPath, not followed if it is a link, is a regular file of this account.
+bool IsOwnPlainFile(const std::filesystem::path& aPath);
+
+// Whether aPath is a regular file of this account and its only name, with no link on its way, in a folder
+// that only this account can change and that a TFolderUse holds now.
+bool IsOwnFileInFolderInUse(const std::filesystem::path& aPath);
 
 }  // namespace dravik

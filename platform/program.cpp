@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/ascii.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace dravik {
 namespace {
@@ -32,6 +35,12 @@ std::filesystem::path GetConfigFolder() {
 
 std::filesystem::path SystemTempFolder() {
   return FolderFromEnvironment("TMPDIR", "/tmp");
+}
+
+std::filesystem::path OwnTempFolder(std::string_view aPrefix) {
+  std::filesystem::path folder = SystemTempFolder() / fmt::format("{}{}", aPrefix, geteuid());
+  EnsurePrivateFolder(folder);
+  return folder;
 }
 
 bool HasSwitch(const TArguments& aArguments, std::string_view aName) {

@@ -1,12 +1,18 @@
 #include "server/foundation/server_config.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/process_use.h"
 #include "platform/program.h"
 
 namespace dravik {
+namespace {
+
+constexpr std::string_view kResultPrefix = "temp";
+constexpr std::string_view kResultSuffix = ".tmp";
+constexpr std::size_t kResultDigits = 32;
+
+}  // namespace
 
 TServerConfig::TServerConfig(const TIniConfig& aConfig, std::filesystem::path aConfigFolder)
     : FConfig(aConfig), FConfigFolder(std::move(aConfigFolder)) {}
@@ -30,7 +36,8 @@ int TServerConfig::SPUCount() const {
 std::filesystem::path TServerConfig::TempDir() const {
   // Never relative: a client on this machine opens result files by their names.
   const std::filesystem::path folder = FolderSetting("Temp");
-  return (folder.empty() ? SystemTempFolder() : folder) / "";
+  if (!folder.empty()) return folder / "";
+  return OwnTempFolder("dravik-") / "";
 }
 
 int TServerConfig::DefaultFieldSize() const {
@@ -62,14 +69,16 @@ std::filesystem::path TServerConfig::OracleLibPath64() const {
 }
 
 TOwnedFile TServerConfig::TempFile() const {
-  using namespace std::chrono;
-  const auto ticks =
-      static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  const std::filesystem::path folder = TempDir();
-  for (;;) {
-    std::filesystem::path path = folder / fmt::format("temp{}_{}.tmp", ticks, ++FTempCounter);
-    if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
+  return CreateUniqueFile(TempDir(), kResultPrefix, kResultSuffix);
+}
+
+bool IsResultFileName(std::string_view aName) {
+  if (aName.size() != kResultPrefix.size() + kResultDigits + kResultSuffix.size() ||
+      !aName.starts_with(kResultPrefix) || !aName.ends_with(kResultSuffix)) {
+    return false;
   }
+  const std::string_view digits = aName.substr(kResultPrefix.size(), kResultDigits);
+  return std::ranges::all_of(digits, [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 std::filesystem::path TServerConfig::FolderSetting(std::string_view aName) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +21,8 @@ class TServerConfig {
   // Empty when the log lies beside the program.
   std::filesystem::path LogDir() const;
   int SPUCount() const;
-  // Ends in "/".
+  // Ends in "/". Without "Temp", a folder of this account's own in the system's temporary folder, made when
+  // missing: there everyone may list the files, and a file's name is the key to its download.
   std::filesystem::path TempDir() const;
   int DefaultFieldSize() const;
   int DefaultMultiValueFieldSize() const;
@@ -34,8 +33,8 @@ class TServerConfig {
   int RetryCount() const;
   std::filesystem::path OracleLibPath64() const;
 
-  // A new, empty file "temp<ticks>_<counter>.tmp" in TempDir, mode 0600. The folder is shared and the names
-  // can be guessed, so the file is created here, exclusively, and a name that exists is passed over.
+  // A new, empty file in TempDir, mode 0600, whose name IsResultFileName: its 128 random bits are what a
+  // client shows to download it. The folder may be shared, so a name that exists is passed over.
   TOwnedFile TempFile() const;
 
  private:
@@ -43,7 +42,9 @@ class TServerConfig {
 
   const TIniConfig& FConfig;
   const std::filesystem::path FConfigFolder;
-  mutable std::atomic<std::uint32_t> FTempCounter = 0;
 };
+
+// Whether a file name is of the form that TempFile gives: "temp", 32 hexadecimal digits, ".tmp".
+bool IsResultFileName(std::string_view aName);
 
 }  // namespace dravik

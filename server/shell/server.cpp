@@ -18,11 +18,12 @@ int ConfiguredPort(const TServerConfig& aConfig) {
 
 TServer::TServer(TServerComponents& aComponents)
     : FComponents(aComponents),
+      FPort(ConfiguredPort(aComponents.ServerConfig())),
+      FResultFolder(aComponents.ServerConfig()),
       FWaitingRoom(THttpServer::kWorkerCount / 2, kFirstPollWait),
       FRestServer(aComponents, FWaitingRoom),
       FHttpServer(
-          ConfiguredPort(aComponents.ServerConfig()),
-          [this](const THttpRequest& request) { return FRestServer.Handle(request); },
+          FPort, [this](const THttpRequest& request) { return FRestServer.Handle(request); },
           [this] { FComponents.ConnectionPool().EndCurrentThread(); }) {}
 
 void TServer::Stop(const std::string& aReason) try {

@@ -2,6 +2,7 @@
 
 #include "server/shell/components.h"
 #include "server/shell/http/http_server.h"
+#include "server/shell/result_folder.h"
 #include "server/shell/services/rest_server.h"
 
 namespace dravik {
@@ -18,6 +19,8 @@ class TServer {
 
  private:
   TServerComponents& FComponents;
+  const int FPort;              // read first, so that a server that cannot serve changes nothing
+  TResultFolder FResultFolder;  // tidied before anyone is served
   TWaitingRoom FWaitingRoom;
   TOdbcRestServer FRestServer;
   THttpServer FHttpServer;

@@ -4,7 +4,9 @@
 
 #include "platform/files.h"
 #include "platform/program.h"
+#include "platform/sqlite.h"
 #include "protocol/files/file_pack.h"
+#include "server/foundation/server_config.h"
 #include "server/foundation/string_utils.h"
 
 namespace dravik::driver {
@@ -27,17 +29,19 @@ TOwnedFile CreateDownloadFile() {
   }
 }
 
-bool IsReadableDatabase(const std::filesystem::path& aPath) {
-  constexpr std::string_view kHeader = "SQLite format 3";
-  std::error_code error;
-  if (!is_regular_file(symlink_status(aPath, error))) return false;
-  try {
-    std::string header(kHeader.size(), '\0');
-    TFile::OpenForReading(aPath).Read(header.data(), header.size());
-    return header == kHeader;
-  } catch (const EOSError&) {
-    return false;
+// A file that has opened as what the server writes; a file that does not is left alone.
+bool OpensAs(const std::filesystem::path& aPath, bool aHasRows) try {
+  TSqliteDatabase database(aPath, TSqliteMode::smReadOnly);
+  if (!aHasRows) {
+    TSqliteStatement tables = database.Prepare("select count(*) from sqlite_master where type = 'table'");
+    return tables.Step() && tables.Integer(0) > 0;
   }
+  const TSqliteStatement rows = database.Prepare("select * from Data");
+  const int count = rows.ColumnCount();
+  return count >= 2 && rows.ColumnName(count - 2) == "_$Index$_" &&
+         rows.ColumnName(count - 1) == "_$Index2$_";
+} catch (const Exception&) {
+  return false;
 }
 
 }  // namespace
@@ -75,12 +79,12 @@ std::vector<TCompanyEntry> TServerREST::GetCompanyList(std::int32_t aSessionId) 
 std::filesystem::path TServerREST::GetTableList(std::int32_t aSessionId, const std::string& aTableName,
                                                 const std::string& aTableTypes) {
   const TFileAnswer answer = Api().GetTableList(aSessionId, aTableName, aTableTypes);
-  return FileOnClient(answer.FFileName, answer.FIsLocal);
+  return FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcCatalogue);
 }
 
 std::filesystem::path TServerREST::GetTableFields(std::int32_t aSessionId, const std::string& aTableName) {
   const TFileAnswer answer = Api().GetTableFields(aSessionId, aTableName);
-  return FileOnClient(answer.FFileName, answer.FIsLocal);
+  return FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcCatalogue);
 }
 
 TExecuteAnswer TServerREST::Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
@@ -93,7 +97,7 @@ void TServerREST::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
 
 TPrepareResult TServerREST::Prepare(std::int32_t aSessionId, const std::string& aSQL) {
   TPrepareAnswer answer = Api().Prepare(aSessionId, aSQL);
-  return {FileOnClient(answer.FFileName, answer.FIsLocal), std::move(answer.FFields)};
+  return {FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcRows), std::move(answer.FFields)};
 }
 
 void TServerREST::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
@@ -102,7 +106,8 @@ void TServerREST::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
 
 TJobStatusAnswer TServerREST::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
   TJobStatusAnswer answer = Api().GetJobStatus(aSessionId, aJobId);
-  if (!answer.FFileName.empty()) answer.FIsLocal = MayOpenInPlace(answer.FFileName, answer.FIsLocal);
+  if (!answer.FFileName.empty())
+    answer.FIsLocal = MayOpenInPlace(answer.FFileName, answer.FIsLocal, TContent::fcRows);
   return answer;
 }
 
@@ -122,14 +127,22 @@ IOdbcApi& TServerREST::Api() const {
   return *FAppServer;
 }
 
-// Whoever takes a file in place also deletes it, so a server's word alone must not point us at one. Even on
-// loopback the server may be another user's, or at the far end of a tunnel.
-bool TServerREST::MayOpenInPlace(const std::string& aFileName, bool aIsLocal) const {
-  return aIsLocal && FClient->IsLoopback() && IsReadableDatabase(aFileName);
+// Whoever takes a file in place also deletes it, and a server's word alone must not point us at one: even on
+// loopback the server may be any program of another account, or the end of a tunnel, and it names every
+// path. So a file is taken in place only when nobody but this account can have made it, in a folder that
+// only this account can change and that a server holds as its result folder now, under the name that the
+// server gives its files, and when it opens as what was asked for. Anything else is downloaded, which the
+// server grants only for a file that it handed out: a server of another account is served so as well.
+bool TServerREST::MayOpenInPlace(const std::string& aFileName, bool aIsLocal, TContent aContent) const {
+  const std::filesystem::path path(aFileName);
+  return aIsLocal && FClient->IsLoopback() && IsResultFileName(path.filename().string()) &&
+         IsOwnFileInFolderInUse(path) && OpensAs(path, aContent == TContent::fcRows);
 }
 
-std::filesystem::path TServerREST::FileOnClient(const std::string& aFileName, bool aIsLocal) {
-  return MayOpenInPlace(aFileName, aIsLocal) ? std::filesystem::path(aFileName) : GetFile(aFileName, {});
+std::filesystem::path TServerREST::FileOnClient(const std::string& aFileName, bool aIsLocal,
+                                                TContent aContent) {
+  return MayOpenInPlace(aFileName, aIsLocal, aContent) ? std::filesystem::path(aFileName)
+                                                       : GetFile(aFileName, {});
 }
 
 }  // namespace dravik::driver

@@ -37,8 +37,11 @@ class TServerREST final : public IServer {
 
  private:
   IOdbcApi& Api() const;
-  bool MayOpenInPlace(const std::string& aFileName, bool aIsLocal) const;
-  std::filesystem::path FileOnClient(const std::string& aFileName, bool aIsLocal);
+  // What a file in place must hold to be taken.
+  enum class TContent { fcRows, fcCatalogue };
+
+  bool MayOpenInPlace(const std::string& aFileName, bool aIsLocal, TContent aContent) const;
+  std::filesystem::path FileOnClient(const std::string& aFileName, bool aIsLocal, TContent aContent);
 
   std::unique_ptr<TRestClient> FClient;
   std::unique_ptr<IOdbcApi> FAppServer;

@@ -79,7 +79,8 @@ void THttpResponder::Serve(TSocket aSocket, TPatience::TClock::time_point aAccep
 
   TSocket& socket = exchange.FStream.Socket();
   if (exchange.FFile) {
-    if (written && exchange.FRequest.FMethod == "GET" && socket.Finish(kAnswerAllowance, aStop)) {
+    // Whatever the verb, a whole file sent is the download; only HEAD sends none.
+    if (written && exchange.FRequest.FMethod != "HEAD" && socket.Finish(kAnswerAllowance, aStop)) {
       exchange.FFile->OnSent();
     }
   } else if (!exchange.FWasHandled && reading.Left() > 0s) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "server/providers/provider_list.h"
 #include "server/shell/sessions/session.h"
@@ -11,13 +11,14 @@
 namespace dravik {
 
 // The client sessions of a server, which have no time-out. A session answers only the address that opened it;
-// any other gets EInvalidSession, as for an unknown number. Safe to call from any thread.
+// any other gets EInvalidSession, as for an unknown number. Clients behind one address are kept apart only by
+// their numbers, so a number is drawn at random and tells nothing of another. Safe to call from any thread.
 class TSessionList {
  public:
   TSessionList(const TProviderList& aProviders, TJobList& aJobList, TDownloadRegister& aDownloads)
       : FProviders(aProviders), FJobList(aJobList), FDownloads(aDownloads) {}
 
-  // Connects to the data source that the connection text names, if any. A failure uses up a number.
+  // Connects to the data source that the connection text names, if any.
   std::shared_ptr<TSession> AddNewSession(const std::string& aUrl, const std::string& aRemoteIp);
   std::shared_ptr<TSession> Find(std::int32_t aSessionId, std::string_view aRemoteIp) const;
   // An unknown number is ignored.
@@ -28,9 +29,12 @@ class TSessionList {
   const TProviderList& FProviders;
   TJobList& FJobList;
   TDownloadRegister& FDownloads;
-  std::atomic<std::int32_t> FSessionNo = 0;
-  mutable std::mutex FSafe;  // guards FSessions; never held while a back end or a job is waited for
+  // A number that no session has, nor one being opened; kept in FOpening. FSafe must be held.
+  std::int32_t ReserveNumber();
+
+  mutable std::mutex FSafe;  // guards the two below; never held while a back end or a job is waited for
   std::map<std::int32_t, std::shared_ptr<TSession>> FSessions;
+  std::set<std::int32_t> FOpening;
 };
 
 }  // namespace dravik

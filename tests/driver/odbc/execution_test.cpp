@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/sqlite.h"
 #include "tests/driver/odbc/driver_test.h"
+#include "tests/support/sqlite_rows.h"
 #include "tests/support/wait.h"
 
 namespace dravik::test {
@@ -20,6 +21,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
 
@@ -314,6 +316,47 @@ TEST_F(Execution, ALocalFileThatIsNotOursToOpenIsDownloaded) {
   Execute("select a");
   EXPECT_THAT(Rows(), ElementsAre("1"));
   EXPECT_THAT(FServer.TakeCalls(), Contains("GetFile"));
+}
+
+TEST_F(Execution, ALocalFileIsTakenOnlyWhenItCanBeNothingButTheServersResult) {
+  const TTempFolder results;
+  const TFolderUse resultsInUse(results.Path());
+  const TTempFolder idle;
+  const auto database = [](const fs::path& path, const std::string& sql) {
+    TSqliteDatabase(path, TSqliteMode::smCreate).Execute(sql);
+    return path;
+  };
+  const std::string name = "temp0123456789ABCDEF0123456789ABCDEF.tmp";
+  const fs::path outside = database(idle / name, Numbers("(1)"));
+  const fs::path twin = database(idle / "twin", Numbers("(2)"));
+  const fs::path precious = database(idle / "precious", Numbers("(3)"));
+  const std::pair<std::string, fs::path> cases[] = {
+      {"outside the result folder", outside},
+      {"a link", results / "temp00000000000000000000000000000001.tmp"},
+      {"a second name", results / "temp00000000000000000000000000000002.tmp"},
+      {"not a result", database(results / "temp00000000000000000000000000000003.tmp", "create table N (a)")},
+      {"not named so", database(results / "precious.tmp", Numbers("(4)"))}};
+  create_symlink(precious, cases[1].second);
+  create_hard_link(twin, cases[2].second);
+
+  // Such a file can only be downloaded, and the server grants that only for a file that it handed out.
+  for (const auto& [what, path] : cases) {
+    FServer.Play({.FFiles = {Numbers("(5)")}, .FNamesInstead = path, .FRefusesDownloads = true});
+    EXPECT_EQ(Execute("select a"), SQL_ERROR) << what;
+    EXPECT_EQ(Diagnostic(), "42000 Cannot get result file from server: no such file") << what;
+    EXPECT_THAT(FServer.TakeCalls(), Contains("GetFile")) << what;
+    EXPECT_TRUE(exists(symlink_status(path))) << what;
+  }
+  for (const fs::path& file : {outside, twin, precious})
+    EXPECT_EQ(QueryLines(file, "select * from Data").size(), 1);
+
+  const fs::path result = database(results / name, Numbers("(6)"));
+  FServer.Play({.FFiles = {Numbers("(5)")}, .FNamesInstead = result, .FRefusesDownloads = true});
+  Execute("select b");
+  EXPECT_THAT(Rows(), ElementsAre("6"));
+  EXPECT_THAT(FServer.TakeCalls(), Not(Contains("GetFile")));
+  Query("N integer", "(7)");
+  EXPECT_FALSE(exists(result));
 }
 
 TEST_F(Execution, OnlyAServerOnLoopbackIsBelievedThatItsFileIsLocal) {

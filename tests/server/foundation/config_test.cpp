@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <set>
 
 #include "platform/ascii.h"
 #include "server/foundation/foundation.h"
@@ -91,21 +94,52 @@ TEST(FileWatch, ReloadsOncePerSaveOfItsOwnFileAndSurvivesAThrowingSubscriber) {
   EXPECT_EQ(reloads, 1);
 }
 
-TEST(TempFile, PassesOverNamesThatAreTaken) {
+TEST(TempFile, NamesFollowFromNothingBefore) {
   const TDataFolder folder;
-  // Two programs count alike and, within a millisecond, ask for the same names.
   const TFoundation first(folder.Path());
   const TFoundation second(folder.Path());
   std::vector<TOwnedFile> files;
+  std::set<std::string> starts;
   for (int round = 0; round < 100; ++round) {
-    files.push_back(first.ServerConfig().TempFile());
-    files.push_back(second.ServerConfig().TempFile());
+    for (const TFoundation* foundation : {&first, &second}) {
+      files.push_back(foundation->ServerConfig().TempFile());
+      const std::string name = files.back().Path().filename().string();
+      EXPECT_THAT(name, testing::MatchesRegex("temp[0-9A-F]{32}\\.tmp"));
+      EXPECT_TRUE(IsResultFileName(name));
+      // A clock or a counter would make neighbours begin alike.
+      EXPECT_TRUE(starts.insert(name.substr(0, 12)).second) << name;
+    }
   }
   EXPECT_EQ(FileNames(folder.TempDir()).size(), 200U);
-  EXPECT_THAT(files[0].Path().filename().string(), testing::MatchesRegex("temp[0-9]+_1\\.tmp"));
   EXPECT_EQ(fs::status(files[0].Path()).permissions(), fs::perms(0600));
   files.clear();
   EXPECT_TRUE(fs::is_empty(folder.TempDir()));
+  for (const char* name :
+       {"temp0123456789ABCDEF0123456789ABCDEF.tmp0", "temp0123456789ABCDEF0123456789ABCDEG.tmp",
+        "temp0123456789abcdef0123456789abcdef.tmp", "temp123_4.tmp", "../temp.tmp"}) {
+    EXPECT_FALSE(IsResultFileName(name)) << name;
+  }
+}
+
+TEST(TempFile, WithoutASettingLiesInAFolderOfThisAccountAlone) {
+  const TTempFolder system;
+  setenv("TMPDIR", system.Path().c_str(), 1);
+  const TDataFolder data;
+  data.Write("config.ini", "Port=1");
+  const TFoundation foundation(data.Path());
+  const fs::path own = system / fmt::format("dravik-{}", geteuid());
+  EXPECT_EQ(foundation.ServerConfig().TempDir(), own / "");
+  EXPECT_EQ(foundation.ServerConfig().TempFile().Path().parent_path(), own);
+  EXPECT_EQ(fs::status(own).permissions(), fs::perms(0700));
+
+  // Whoever made it first could list or change it.
+  fs::permissions(own, fs::perms(0755));
+  EXPECT_THAT(ErrorOf([&] { foundation.ServerConfig().TempFile(); }),
+              testing::HasSubstr(own.string() + "\" is not a folder that only this account can enter"));
+  fs::remove(own);
+  fs::create_symlink(system.Path(), own);
+  EXPECT_THAT(ErrorOf([&] { foundation.ServerConfig().TempDir(); }), testing::HasSubstr("only this account"));
+  unsetenv("TMPDIR");
 }
 
 TEST(SystemMonitor, ReportsOverTheSecondsOfARun) {

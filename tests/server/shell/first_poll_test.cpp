@@ -29,7 +29,7 @@ class FirstPoll : public Test {
       return std::make_unique<TMemoryProvider>(alias, context, std::make_shared<TMemoryTables>(1, table));
     });
     FComponents.AliasList().Add("BANK", TAlias().SetAliasType("MEMORY").SetHost("memory"));
-    Call("Connect", json::array({"alias=BANK;client=odbc;spu=1;pc=1;ver=3"}));
+    FSession = Call("Connect", json::array({"alias=BANK;client=odbc;spu=1;pc=1;ver=3"}))["SessionId"];
   }
 
   // A test that fails must not leave a poll waiting.
@@ -43,10 +43,12 @@ class FirstPoll : public Test {
     return json::parse(answer.FJson)["result"]["Result"];
   }
 
-  int Execute() { return Call("Execute", {1, "select N from NUMBERS", 0})["JobId"]; }
+  int Execute() { return Call("Execute", {FSession, "select N from NUMBERS", 0})["JobId"]; }
 
   void BeginPoll(int aJobId) {
-    FPolls.push_back(std::async(std::launch::async, [=, this] { return Call("GetJobStatus", {1, aJobId}); }));
+    FPolls.push_back(std::async(std::launch::async, [=, this] {
+      return Call("GetJobStatus", {FSession, aJobId});
+    }));
   }
 
   bool PollsAnswer(int aCount) {
@@ -67,6 +69,7 @@ class FirstPoll : public Test {
   TWaitingRoom FRoom{kPlaces, 24h};
   TOdbcRestServer FServer{FComponents, FRoom};
   std::vector<std::future<json>> FPolls;
+  int FSession = 0;
 };
 
 TEST_F(FirstPoll, WaitsForTheJobsEndWhileThereIsAPlace) {
@@ -85,7 +88,7 @@ TEST_F(FirstPoll, ACancelEndsTheWaitAndLaterPollsHaveNone) {
   BeginPoll(job);
   BeginPoll(job);
   ASSERT_TRUE(PollsAnswer(1));
-  Call("CancelJob", {1, job});
+  Call("CancelJob", {FSession, job});
   ASSERT_TRUE(PollsAnswer(2));
   EXPECT_THAT(TakeStatuses(), UnorderedElementsAre(jsRunning, jsCanceled));
 }

@@ -80,15 +80,15 @@ class TScriptedServer::TService final : public IOdbcApi {
 
   TFileAnswer GetTableList(std::int32_t, const std::string& aName, const std::string& aType) override {
     FCalls.push_back(fmt::format("GetTableList {}, {}", aName, aType));
-    return {MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+    return {MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
   }
   TFileAnswer GetTableFields(std::int32_t, const std::string& aName) override {
     FCalls.push_back("GetTableFields " + aName);
-    return {MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+    return {MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
   }
   TPrepareAnswer Prepare(std::int32_t, const std::string& aSQL) override {
     FCalls.push_back("Prepare " + aSQL);
-    TPrepareAnswer answer{MakeFile(FScript.FDescriptionFile, false), FScript.FIsLocal};
+    TPrepareAnswer answer{MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
     TSqliteDatabase file(answer.FFileName, TSqliteMode::smReadOnly);
     TSqliteStatement columns = file.Prepare(
         "select name, lower(type), cast(substr(type, 11) as integer) from pragma_table_info('Data') "
@@ -111,7 +111,7 @@ class TScriptedServer::TService final : public IOdbcApi {
     if (job.FFiles.empty() && !job.FFailure.empty()) return {TJobStatusAnswer::kCanceled, job.FFailure};
     TJobStatusAnswer answer{.FIsLocal = job.FIsLocal, .FRowCount = 42};
     if (!job.FFiles.empty()) {
-      answer.FFileName = MakeFile(job.FFiles.front(), !job.FIsLocal && job.FPacks);
+      answer.FFileName = MakeFile(job, job.FFiles.front(), !job.FIsLocal && job.FPacks);
       job.FFiles.pop_front();
     }
     const bool endsLater = !job.FFailure.empty() || (job.FEndsAfterLastFile && !answer.FFileName.empty());
@@ -142,24 +142,32 @@ class TScriptedServer::TService final : public IOdbcApi {
     if (FScript.FSilenceFails) throw Exception("The host did not answer.");
   }
 
-  std::string MakeFile(const std::string& aSql, bool aPacked) const {
-    // The quote and the blank must survive the driver's SQL.
-    std::filesystem::path file = CreateUniqueFile(FFolder.Path(), "it's a ", ".tmp").Release();
+  std::string MakeFile(const TServerScript& aScript, const std::string& aSql, bool aPacked) const {
+    // A file in place is named as the server names its files. The quote and the blank of the others must
+    // survive the driver's SQL.
+    std::filesystem::path file =
+        CreateUniqueFile(FFolder.Path(), aScript.FIsLocal ? "temp" : "it's a ", ".tmp").Release();
     TSqliteDatabase(file, TSqliteMode::smReadWrite).Execute("pragma synchronous = off;" + aSql);
     if (aPacked) file = GetFilePack("synlz")->Pack(file);
-    if (FScript.FOnFile) FScript.FOnFile(file);
+    if (aScript.FOnFile) aScript.FOnFile(file);
+    if (!aScript.FNamesInstead.empty()) {
+      DeleteFile(file);
+      return aScript.FNamesInstead;
+    }
     return file;
   }
 
   void SendFile(const std::string& aName, httplib::Response& aResponse) {
     FCalls.emplace_back("GetFile");
-    const std::string content = ReadFile(aName);
-    DeleteFile(aName);
+    // It deletes only what it made.
     if (FScript.FRefusesDownloads) {
+      if (std::filesystem::path(aName).parent_path() == FFolder.Path()) DeleteFile(aName);
       aResponse.status = 404;
       aResponse.set_content("no such file", "text/plain");
       return;
     }
+    const std::string content = ReadFile(aName);
+    DeleteFile(aName);
     const bool cuts = FScript.FCutsDownloads;
     aResponse.set_content_provider(
         content.size(), "application/octet-stream", [=](std::size_t, std::size_t, httplib::DataSink& sink) {
@@ -168,7 +176,8 @@ class TScriptedServer::TService final : public IOdbcApi {
   }
 
   TTempFolder FFolder;
-  std::mutex FLock;  // guards the seven below
+  const TFolderUse FInUse{FFolder.Path()};  // as a server holds its result folder
+  std::mutex FLock;                         // guards the seven below
   TServerScript FScript;
   std::vector<TServerScript> FJobs;
   std::vector<std::string> FCalls;

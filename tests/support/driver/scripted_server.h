@@ -25,6 +25,8 @@ struct TServerScript {
   bool FPacks = true;  // a file that is not local
   // Sees each file before it is named to the client, and may change it.
   std::function<void(const std::filesystem::path&)> FOnFile;
+  // Named in place of each file that it makes, as a server that lies would.
+  std::filesystem::path FNamesInstead;
   bool FCutsDownloads = false;
   bool FRefusesDownloads = false;
 

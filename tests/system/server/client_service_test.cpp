@@ -80,20 +80,25 @@ TEST_F(ClientService, CurlAloneRunsAQueryAndCannotPassForLocal) {
     return Curl("OdbcApi." + method, {"-d", body, "-H", "RemoteIP: 127.0.0.1", "-H", "REMOTE_ADDR: 127.0.0.1",
                                       "-H", "X-Forwarded-For: 127.0.0.1"});
   };
-  EXPECT_THAT(call("Connect", R"([" IPaddress=127.0.0.1;alias=bank;client=odbc;ver=3;ipaddress=localhost"])"),
-              MatchesRegex(R"(\{"result":\{"Result":\{"SessionId":1,"ProductName":".+","ProductVer":"R.+",)"
-                           R"("MajorVer":[1-9][0-9],"MinorVer":[0-9]+\}\}\})"));
-  EXPECT_EQ(call("Execute", json{1, kQuery, 0}.dump()),
+  const std::string connected =
+      call("Connect", R"([" IPaddress=127.0.0.1;alias=bank;client=odbc;ver=3;ipaddress=localhost"])");
+  EXPECT_THAT(
+      connected,
+      MatchesRegex(R"(\{"result":\{"Result":\{"SessionId":[1-9][0-9]*,"ProductName":".+","ProductVer":"R.+",)"
+                   R"("MajorVer":[1-9][0-9],"MinorVer":[0-9]+\}\}\})"));
+  const int session = json::parse(connected)["result"]["Result"]["SessionId"];
+  const std::string job = json{session, 1}.dump();
+  EXPECT_EQ(call("Execute", json{session, kQuery, 0}.dump()),
             R"({"result":{"Result":{"JobId":1,"IsRealtime":false}}})");
 
   std::string file;
   json status;
   ASSERT_TRUE(WaitUntil([&] {
-    status = json::parse(call("GetJobStatus", "[1,1]"))["result"]["Result"];
+    status = json::parse(call("GetJobStatus", job))["result"]["Result"];
     file += status["FileName"];
     return status["Status"] != 1;
   }));
-  EXPECT_EQ(call("GetJobStatus", "[1,1]"),
+  EXPECT_EQ(call("GetJobStatus", job),
             R"({"result":{"Result":{"Status":2,"Reason":"","FileName":"","IsLocal":false,"RowCount":64,)"
             R"("TableName":"FBNK_CUSTOMER"}}})");
   EXPECT_EQ(Activity().at(0).FClientIP, kRemoteAddress);
@@ -104,7 +109,7 @@ TEST_F(ClientService, CurlAloneRunsAQueryAndCannotPassForLocal) {
       AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("Content-Type: application/octet-stream")));
   EXPECT_EQ(RowsIn(copy), CustomerRows());
   EXPECT_TRUE(NoFileIsLeft());
-  EXPECT_EQ(call("FinishJob", "[1,1]"), R"({"result":{}})");
+  EXPECT_EQ(call("FinishJob", job), R"({"result":{}})");
 }
 
 TEST_F(ClientService, ALocalClientOpensItsResultInPlace) {
@@ -212,11 +217,11 @@ TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
   EXPECT_EQ(ErrorOf([&] { Local("alias=NOPE"); }), "ERestError: Alias \"NOPE\" not found.");
 
   TApiSession bare = Local("alias=");
-  EXPECT_THAT(bare.Connected(), FieldsAre(2, "", "", 0, 0));
-  EXPECT_THAT(bare.Api().GetAliasList(2), ElementsAre(FieldsAre("BANK", "The sample bank")));
-  EXPECT_THAT(ErrorOf([&] { bare.Api().GetCompanyList(2); }), HasSubstr("has no data source"));
+  EXPECT_THAT(bare.Connected(), FieldsAre(Gt(0), "", "", 0, 0));
+  EXPECT_THAT(bare.Api().GetAliasList(bare.Id()), ElementsAre(FieldsAre("BANK", "The sample bank")));
+  EXPECT_THAT(ErrorOf([&] { bare.Api().GetCompanyList(bare.Id()); }), HasSubstr("has no data source"));
   EXPECT_THAT(ErrorOf([&] { bare.Execute(kQuery); }), HasSubstr("has no data source"));
-  EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(1); }), kInvalidSession);
+  EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(bare.Id() ^ 1); }), kInvalidSession);
 }
 
 TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
@@ -285,6 +290,63 @@ TEST_F(ClientService, NobodyReachesAnothersSessionJobOrFile) {
   EXPECT_EQ(owner.Api().GetJobStatus(owner.Id(), running).FStatus, TJobStatusAnswer::kRunning);
   EXPECT_EQ(owner.Await(finished).FStatus, TJobStatusAnswer::kFinished);
   EXPECT_EQ(RowsIn(owner.Download(file)), CustomerRows());
+}
+
+TEST_F(ClientService, ANameIsTheOnlyKeyAndAnyVerbTakesTheFileOnce) {
+  TApiSession owner = Remote();
+  const std::string file = owner.Await(owner.Execute(kQuery)).FFileName;
+  // From the same address, with all that its own name shows: folder, form and number.
+  TApiSession neighbour = Remote();
+  const fs::path own = neighbour.Await(neighbour.Execute(kQuery)).FFileName;
+  const std::string digits = own.stem().string().substr(4);
+  const std::uint64_t low = std::stoull(digits.substr(16), nullptr, 16);
+  for (std::uint64_t step = 1; step <= 8; ++step) {
+    for (const std::uint64_t near : {low + step, low - step}) {
+      const fs::path guess = own.parent_path() / fmt::format("temp{}{:016X}.tmp", digits.substr(0, 16), near);
+      EXPECT_THAT(ErrorOf([&] { neighbour.Download(guess); }), HasSubstr(kRefusedFile)) << guess;
+    }
+  }
+  // Nor can it reach the owner's session, which would name the file, by a number near its own.
+  for (int step = 1; step <= 8; ++step) {
+    for (const int near : {neighbour.Id() + step, neighbour.Id() - step}) {
+      EXPECT_EQ(ErrorOf([&] { neighbour.Api().GetJobFileName(near, 1); }), kInvalidSession) << near;
+    }
+  }
+
+  const std::string copy = FServer / "copy";
+  EXPECT_EQ(Curl("GetFile?FileName=" + file, {"-X", "POST", "-o", copy, "-w", "%{http_code}"}), "200");
+  EXPECT_EQ(RowsIn(copy), CustomerRows());
+  EXPECT_TRUE(WaitUntil([&] { return !exists(fs::path(file)); }));
+  EXPECT_THAT(ErrorOf([&] { owner.Download(file); }), HasSubstr(kRefusedFile));
+  EXPECT_EQ(RowsIn(neighbour.Download(own)), CustomerRows());
+}
+
+TEST_F(ClientService, AStartDeletesWhatAKilledRunLeftAndNothingElse) {
+  TApiSession before = Remote();
+  const fs::path result = before.Await(before.Execute(kQuery)).FFileName;
+  const fs::path catalogue = before.Api().GetTableList(before.Id(), "", "").FFileName;
+  FServer.Kill();
+  const fs::path temp = FServer.TempDir();
+  for (const char* name : {"temp/temp1_2.tmp", "temp/temp0123456789ABCDEF0123456789ABCDEF.synlz-journal",
+                           "temp/notes.txt", "temp/temp1_2.txt", "temp/tempAB.tmp", "precious"}) {
+    FServer.Write(name, "rows");
+  }
+  create_symlink(FServer / "precious", temp / "temp0123456789ABCDEF0123456789ABCDEE.tmp");
+  create_directory(temp / "temp0123456789ABCDEF0123456789ABCDED.lz4");
+  ASSERT_TRUE(exists(result) && exists(catalogue));
+
+  FServer.Start();
+  EXPECT_THAT(FileNames(temp),
+              ElementsAre("notes.txt", "temp0123456789ABCDEF0123456789ABCDED.lz4",
+                          "temp0123456789ABCDEF0123456789ABCDEE.tmp", "temp1_2.txt", "tempAB.tmp"));
+  EXPECT_EQ(ReadFile(FServer / "precious"), "rows");
+
+  // A server that shares the folder leaves alone what a running one has handed out.
+  TApiSession after = Remote();
+  const std::string live = after.Await(after.Execute(kQuery)).FFileName;
+  TServerProcess other(fmt::format("Temp={}", temp.string()));
+  other.Start();
+  EXPECT_EQ(RowsIn(after.Download(live)), CustomerRows());
 }
 
 TEST_F(ClientService, DisconnectingAndStoppingLeaveNothingBehind) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -127,6 +130,8 @@ TEST(Console, EveryProgramRefusesAKeyThatDoesNotFitAndChangesNothing) {
 
 TEST(Console, ServesTheSampleSettings) {
   TServerProcess server;
+  // Without "Temp" the server makes a folder of its own in the system's temporary folder.
+  setenv("TMPDIR", server.Path().c_str(), 1);
   const std::filesystem::path samples = SourceFolder() / "server/shell/settings";
   server.Write("config.ini", fmt::format("Port={}\n{}", server.Port(), ReadFile(samples / "config.ini")));
   copy_file(samples / "aliases.json", server / "aliases.json");
@@ -136,6 +141,7 @@ TEST(Console, ServesTheSampleSettings) {
   EXPECT_THAT(DefineAdminService(client)->GetDataSourceList(),
               UnorderedElementsAre(type("TAFC"), type("ORACLE"), type("MSSQL")));
   EXPECT_THAT(FileNames(server.LogDir()), Contains("qxconsole.log"));
+  EXPECT_EQ(status(server / fmt::format("dravik-{}", geteuid())).permissions(), std::filesystem::perms(0700));
 }
 
 }  // namespace
