@@ -88,6 +88,16 @@ void TJob::Enqueue(std::span<TT24RawRecord> aT24Records) {
   FRawBytes += bytes;
 }
 
+TWorkerGate* TJob::ReadGate() {
+  TAbstractProcessor* const processor = GetProcessor();
+  return processor ? &processor->ReadGate() : nullptr;
+}
+
+const TRecordBudget* TJob::HeldRecords() const {
+  const TAbstractProcessor* const processor = GetProcessor();
+  return processor ? &processor->ReadGate() : nullptr;
+}
+
 void TJob::Consume(const TConsumerRecord& aRecord) {
   FConsumer->Consume(aRecord);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/pipeline/job_info.h"
+#include "server/pipeline/record_budget.h"
 #include "server/pipeline/stopwatch.h"
 
 namespace dravik {
@@ -97,6 +98,9 @@ class TJob final : public IJobInfo {
   bool IsStopped() const override { return FIsStopped; }
   std::stop_token StopToken() const override { return FStop.get_token(); }
   void Enqueue(std::span<TT24RawRecord> aT24Records) override;
+  TWorkerGate* ReadGate() override;
+  // What the job holds between reading and building rows; null before it has a processor.
+  const TRecordBudget* HeldRecords() const;
   void Consume(const TConsumerRecord& aRecord) override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include "platform/process_use.h"
 #include "platform/thread.h"
+#include "server/engine/processors/processor.h"
 #include "tests/server/engine/tables.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/error_of.h"
@@ -233,6 +234,30 @@ TEST_F(Jobs, ACancelDoesNotWaitForPoolThreadsThatAnotherJobHolds) {
   starved->Cancel("User cancel.").WaitFor();
   answer.count_down();
   EXPECT_EQ(FEngine.Finish(*holder).FRows, (TRows{{"1"}}));
+}
+
+// Beside a job whose rows are built slowly and one that could read far more than it processes, another
+// client's query runs as on an idle server, and each cancel ends its job at once. Were a pool thread parked
+// on one of them, the query would wait for the cancel.
+TEST_F(Jobs, ASlowNeighbourHoldsNoSharedThreadAndNoMoreRecordsThanItsLimit) {
+  TMemoryTable wide = NumbersTable("WIDE", 2'000'000'000);
+  wide.FBatchSize = 3'000;
+  FEngine.AddMemorySource("WIDE", {wide, NumbersTable("SMALL", 1'000)});
+  const auto slow = FEngine.CreateJob("select N from ENDLESS", "alias=MEM;processor=dummyflat100;pc=1;spu=2");
+  const auto greedy = FEngine.CreateJob("select N from WIDE", "processor=dummyflat100;spu=8");
+  slow->Start();
+  greedy->Start();
+  const TRecordBudget& held = *greedy->HeldRecords();
+  ASSERT_TRUE(WaitUntil([&] { return held.Held() >= 9'000; }));
+
+  EXPECT_EQ(FEngine.Rows("select N from SMALL").size(), 1'000U);
+  EXPECT_EQ(slow->GetStatus(), jsRunning);
+  EXPECT_LE(held.PeakHeld(), TAbstractProcessor::kHeldRecords);
+  for (const auto& job : {slow, greedy}) {
+    job->Cancel("User cancel.").WaitFor();
+    EXPECT_EQ(FEngine.Finish(*job).FStatus, jsCanceled);
+  }
+  ExpectNothingLeft();
 }
 
 TEST_F(Jobs, OneThatIsFreedWhileItRunsIsCancelledFirst) {
