@@ -246,8 +246,10 @@ std::string TjBaseProvider::SendCommand(const TRequest& aRequest) const {
   return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(), silence);
 }
 
+// The stop of a job reaches these too, for a job connects its provider on its own thread.
 std::string TjBaseProvider::SendHandshake(const TRequest& aRequest) const {
-  return FLink.Exchange(FLink.Connect({}), WithJobMembers(aRequest), {}, FHosts->FLimits.FHandshake);
+  return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(),
+                        FHosts->FLimits.FHandshake);
 }
 
 std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,10 @@ class TJob final : public IJobInfo {
   // Runs the query in the background. When that raises, the job stays jsUnknown and cannot be started again.
   // A job that is cancelled or closed already does not start.
   TJob& Start();
+  // As Start, but answers at once, running at first on the job's own thread: aMakeStages gives the job its
+  // provider, consumer and processor there, where a stop reaches whatever they ask of the back end. What it
+  // raises stops the job with that reason.
+  TJob& Start(std::function<void()> aMakeStages);
   // Describes the query's result without running it, and hands out an empty result file:
   // {"FileName", "IsLocal", "TableName", "Fields": [{"Name", "Type", "Size"}]}
   std::string Prepare();
@@ -87,6 +92,8 @@ class TJob final : public IJobInfo {
   const std::string& GetFilterQuery() const override;
   int GetFilterMaxRows() const override;
   const std::string& GetTableName() const override;
+  // As GetTableName, but only once that is known: empty while the job asks its back end.
+  std::string KnownTableName() const;
   const TT24Fields& SelectedFields() const override;
   std::string GetProp(std::string_view aName) const override;
   std::string GetRemoteIp() const override { return GetProp("ipaddress"); }
@@ -113,6 +120,7 @@ class TJob final : public IJobInfo {
 
   void Subscribe();
   void StartStages();
+  void RunStages(const std::function<void()>& aMakeStages);
   void StopStages();
   void CancelIfRunning();
   void OnStop(const std::string& aReason);
@@ -139,6 +147,7 @@ class TJob final : public IJobInfo {
 
   mutable std::recursive_mutex FDescriptionLock;  // guards the next two, which are set once
   mutable std::optional<std::string> FTableName;
+  mutable std::string FKnownTableName;  // a copy of FTableName, guarded by FLock
   mutable std::unique_ptr<const TT24Fields> FSelectedFields;
 
   std::mutex FStartLock;  // held throughout Start, so that nobody meets a job that is half started
