@@ -260,6 +260,33 @@ TEST_F(Jobs, ASlowNeighbourHoldsNoSharedThreadAndNoMoreRecordsThanItsLimit) {
   ExpectNothingLeft();
 }
 
+// Ids wait for the readers in a queue of bounded length: a selection larger than that waits, and a cancel
+// ends its wait.
+TEST_F(Jobs, ASelectionWaitsWhileTooManyOfItsIdsAreNotRead) {
+  std::latch reading(1);
+  std::latch answer(1);
+  TMemoryTable stuck = NumbersTable("STUCK", 2'000'000);  // 20,000 ids
+  stuck.FRecordAt = [&](int) {
+    reading.count_down();
+    answer.wait();
+    return Record("K", "1");
+  };
+  FEngine.AddMemorySource("STUCK", {stuck});
+  const auto job = FEngine.CreateJob("select N from STUCK", "spu=1");
+  std::atomic<bool> allSelected = false;
+  const TSubscription selected =
+      job->Events().RegisterSubscriber<TIdsSelectedEvent>([&](auto&) { allSelected = true; });
+  job->Start();
+  reading.wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(allSelected);
+
+  job->Cancel("User cancel.");
+  answer.count_down();
+  EXPECT_EQ(FEngine.Finish(*job).FStatus, jsCanceled);
+  ExpectNothingLeft();
+}
+
 TEST_F(Jobs, OneThatIsFreedWhileItRunsIsCancelledFirst) {
   FEngine.CreateJob("select N from ENDLESS")->Start();
   FEngine.CreateJob("select N from HELD")->Start();

@@ -6,6 +6,7 @@
 
 #include "platform/sqlite.h"
 #include "protocol/files/file_pack.h"
+#include "server/engine/results/odbc_saver.h"
 #include "server/engine/results/outer_query.h"
 #include "server/foundation/sys_log.h"
 #include "tests/server/engine/tables.h"
@@ -128,6 +129,25 @@ TEST(ResultFile, RowsAreTheSameForAnyNumberOfThreadsAcrossBatchBorders) {
     EXPECT_EQ(engine.Engine().ProcessorPool().Count(), pc);
   }
   EXPECT_EQ(engine.Rows("select count(*) from T"), (TRows{{"20001"}}));
+}
+
+// A batch that no limit closed would hold a job's rows in memory however wide they are.
+TEST(ResultFile, ABatchIsFullAtItsRowCountOrItsTextSize) {
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {Table("T", {{"V", 1, "", "ANY"}}, {})});
+  const auto job = engine.CreateJob("select V from T");
+  for (const auto& [textSize, rowsWhenFull] : {std::pair<std::size_t, int>(1, 10'000), {1 << 20, 8}}) {
+    TODBCSaver batch(job->SelectedFields());
+    const std::string text(textSize, 'x');
+    TConsumerRecord row(1);
+    row.Item(0).Refer(text);
+    int rows = 0;
+    while (!batch.IsFull() && rows <= 10'000) {
+      row.SetIndex1(++rows);
+      batch.Save(row);
+    }
+    EXPECT_EQ(rows, rowsWhenFull) << textSize;
+  }
 }
 
 TEST(ResultFile, IsPackedForRemoteClientsOnly) {
