@@ -88,7 +88,7 @@ void TODBCConsumer::TMergeRoom::Made() {
 void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {
   FRoom.Made();
   StopJobOnError(FJob, [&] {
-    aBatch->SaveTo(FResult);
+    aBatch->SaveTo(FResult, FJob.StopToken());
     const std::lock_guard lock(FMergedLock);
     FMerged.push_back(std::move(aBatch));
   });

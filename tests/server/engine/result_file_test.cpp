@@ -8,6 +8,7 @@
 #include "protocol/files/file_pack.h"
 #include "server/engine/results/odbc_saver.h"
 #include "server/engine/results/outer_query.h"
+#include "server/engine/results/result_file.h"
 #include "server/foundation/sys_log.h"
 #include "tests/server/engine/tables.h"
 #include "tests/support/captured_log.h"
@@ -148,6 +149,34 @@ TEST(ResultFile, ABatchIsFullAtItsRowCountOrItsTextSize) {
     }
     EXPECT_EQ(rows, rowsWhenFull) << textSize;
   }
+}
+
+// However slow the disk, a stopped job does not wait for its batch to reach the file.
+TEST(ResultFile, AStopBreaksOffTheMergeOfABatch) {
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {Table("T", {{"V", 1, "", "ANY"}}, {})});
+  const auto job = engine.CreateJob("select V from T");
+  const fs::path file = engine.Folder().Write("result.db", "");
+  OpenResultForWriting(file).Execute(CreateTableSQL(job->SelectedFields()));
+  std::stop_source stop;
+  for (const bool stopped : {true, false}) {
+    TODBCSaver batch(job->SelectedFields());
+    const std::string text(100, 'x');
+    TConsumerRecord row(1);
+    row.Item(0).Refer(text);
+    for (int number = 1; number <= 5'000; ++number) {
+      row.SetIndex1(number);
+      batch.Save(row);
+    }
+    if (stopped) stop.request_stop();
+    const std::stop_token token = stopped ? stop.get_token() : std::stop_token();
+    EXPECT_EQ(ErrorOf([&] { batch.SaveTo(file, token); }),
+              stopped ? "ESqliteError: interrupted" : "no error");
+  }
+  TSqliteDatabase result = OpenResultForWriting(file);
+  TSqliteStatement count = result.Prepare("select count(*) from Data");
+  count.Step();
+  EXPECT_EQ(count.Text(0), "5000");
 }
 
 TEST(ResultFile, IsPackedForRemoteClientsOnly) {
