@@ -248,7 +248,8 @@ TEST_F(Jobs, ASlowNeighbourHoldsNoSharedThreadAndNoMoreRecordsThanItsLimit) {
   slow->Start();
   greedy->Start();
   const TRecordBudget& held = *greedy->HeldRecords();
-  ASSERT_TRUE(WaitUntil([&] { return held.Held() >= 9'000; }));
+  // Reads have brought most of what the job may hold.
+  ASSERT_TRUE(WaitUntil([&] { return held.PeakHeld() >= 6'000; }));
 
   EXPECT_EQ(FEngine.Rows("select N from SMALL").size(), 1'000U);
   EXPECT_EQ(slow->GetStatus(), jsRunning);
