@@ -33,5 +33,8 @@ TTimes Compare(int aRounds, const std::function<void()>& aOurs, const std::funct
 
 // The most memory that this process has held so far.
 std::size_t PeakMemoryMB();
+// The most that it has held since the last ResetPeakMemory, which first gives back what is free.
+double PeakMemorySinceResetMB();
+void ResetPeakMemory();
 
 }  // namespace dravik::bench

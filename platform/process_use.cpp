@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/files.h"
@@ -34,6 +35,18 @@ TProcessUse CurrentProcessUse() {
 
 void ReleaseFreeMemory() {
   malloc_trim(0);
+}
+
+void BoundAllocatorPools() {
+  // Whoever started the program with a tuning of the C library's own keeps it.
+  const char* const tunables = std::getenv("GLIBC_TUNABLES");
+  if (std::getenv("MALLOC_ARENA_MAX") != nullptr ||
+      (tunables != nullptr && std::string_view(tunables).find("arena_max") != std::string_view::npos)) {
+    return;
+  }
+  // Each thread keeps a small cache of its own besides, so a few pools cost little time.
+  constexpr int kMostPools = 4;
+  mallopt(M_ARENA_MAX, std::min(CoreCount(), kMostPools));
 }
 
 int CoreCount() {

@@ -1,5 +1,6 @@
 #include "server/host/jbase_provider.h"
 
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 
@@ -20,20 +21,50 @@ namespace {
 
 constexpr std::string_view kJbaseType = "JBASE";
 
+// Held while a component's version is checked and mended, so that no other check meets it half restarted. A
+// provider that waits for it gives up at its stop.
+class TUpdateLock {
+ public:
+  class THeld {
+   public:
+    THeld(TUpdateLock& aLock, const std::stop_token& aStop) : FLock(aLock) {
+      std::unique_lock lock(FLock.FGuard);
+      if (!FLock.FFreed.wait(lock, aStop, [this] { return !FLock.FIsHeld; })) throw EAbort();
+      FLock.FIsHeld = true;
+    }
+    THeld(const THeld&) = delete;
+    THeld& operator=(const THeld&) = delete;
+    ~THeld() {
+      {
+        const std::lock_guard lock(FLock.FGuard);
+        FLock.FIsHeld = false;
+      }
+      FLock.FFreed.notify_all();
+    }
+
+   private:
+    TUpdateLock& FLock;
+  };
+
+ private:
+  std::mutex FGuard;  // guards FIsHeld
+  std::condition_variable_any FFreed;
+  bool FIsHeld = false;
+};
+
 // What all jBASE providers of a server have in common.
 struct THosts {
   THosts(ICoreClient& aClients, const THostTimeLimits& aLimits) : FClients(aClients), FLimits(aLimits) {}
 
-  // Held while a component's version is checked and mended, so that no other check meets it half restarted.
-  std::shared_ptr<std::mutex> UpdateLockOf(const TParamList& aParams) {
+  std::shared_ptr<TUpdateLock> UpdateLockOf(const TParamList& aParams) {
     const auto lock = FUpdateLocks.Lock();
     return FUpdateLocks.GetOrLoad(aParams.Get("host") + ':' + aParams.Get("port"),
-                                  [] { return std::make_shared<std::mutex>(); });
+                                  [] { return std::make_shared<TUpdateLock>(); });
   }
 
   ICoreClient& FClients;
   const THostTimeLimits FLimits;
-  TDictionaryCache<std::string, std::shared_ptr<std::mutex>> FUpdateLocks;
+  TDictionaryCache<std::string, std::shared_ptr<TUpdateLock>> FUpdateLocks;
 };
 
 // The login's prompts and rules are among the parameters that every jBASE data source has by default.
@@ -117,7 +148,8 @@ void TjBaseProvider::InitializeProvider() {
 }
 
 void TjBaseProvider::CheckClientVersion() {
-  const std::lock_guard lock(*FHosts->UpdateLockOf(FLink.Params()));
+  const std::shared_ptr<TUpdateLock> update = FHosts->UpdateLockOf(FLink.Params());
+  const TUpdateLock::THeld held(*update, StopToken());
   const std::string running = SendHandshake(TRequest("version"));
   const std::string jar = ReadFile(Context().Config().ConfigFolder() / "coreclient.jar");
   const std::string ours = ToHex(Md5(jar));
@@ -246,8 +278,10 @@ std::string TjBaseProvider::SendCommand(const TRequest& aRequest) const {
   return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(), silence);
 }
 
+// The stop of a job reaches these too, for a job connects its provider on its own thread.
 std::string TjBaseProvider::SendHandshake(const TRequest& aRequest) const {
-  return FLink.Exchange(FLink.Connect({}), WithJobMembers(aRequest), {}, FHosts->FLimits.FHandshake);
+  return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(),
+                        FHosts->FLimits.FHandshake);
 }
 
 std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {

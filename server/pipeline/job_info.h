@@ -13,6 +13,7 @@
 #include "server/pipeline/consumer_record.h"
 #include "server/pipeline/job_events.h"
 #include "server/pipeline/task_group.h"
+#include "server/pipeline/worker_gate.h"
 
 namespace dravik {
 
@@ -66,9 +67,12 @@ class IJobInfo {
   // std::stop_callback on it is the way to break off a wait.
   virtual std::stop_token StopToken() const = 0;
 
-  // Moves records with content to the processor; waits while that is behind. Each call takes a lock and may
-  // wake a thread, so hand over together what was read together.
+  // Moves records with content to the processor, without waiting. Each call takes a lock and may wake a
+  // thread, so hand over together what was read together.
   virtual void Enqueue(std::span<TT24RawRecord> aT24Records) = 0;
+  // The gate of the queue whose elements the provider reads into records: shut while the job holds as many
+  // records as it may. Null before the job has a processor.
+  virtual TWorkerGate* ReadGate() = 0;
   // Hands a finished row, such as an aggregate's, straight to the consumer. All rows handed over before the
   // record selection finishes are saved; their end needs no call of its own.
   virtual void Consume(const TConsumerRecord& aRecord) = 0;

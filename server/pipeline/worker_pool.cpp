@@ -36,6 +36,12 @@ int TWorkerPool::ActiveJobCount() const {
   return static_cast<int>(FQueues.size());
 }
 
+void TWorkerPool::Wake() {
+  // Taken and given up first: a thread that found the gate shut is then either asleep or will look again.
+  { const std::lock_guard lock(FLock); }
+  FWork.notify_all();
+}
+
 void TWorkerPool::Grow(std::size_t aCount) {
   Logger().Log(llInfo, "Starting {} '{}' workers...", aCount - FThreads.size(), FName);
   FThreads.reserve(aCount);

@@ -38,6 +38,8 @@ class TWorkerPool {
   int Count() const;
   // The queues that have not finished.
   int ActiveJobCount() const;
+  // Lets every thread look at every queue again, as when a gate has opened.
+  void Wake();
 
  private:
   friend class TAbstractWorkerQueue;

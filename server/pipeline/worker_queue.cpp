@@ -9,7 +9,12 @@ namespace dravik {
 TAbstractWorkerQueue::TAbstractWorkerQueue(TWorkerPool& aPool, TWorkerQueueOptions aOptions)
     : FPool(aPool), FOptions(std::move(aOptions)) {}
 
+void TWorkerGate::Opened() {
+  if (TWorkerPool* const pool = FPool) pool->Wake();
+}
+
 void TAbstractWorkerQueue::Open() {
+  if (FOptions.FGate != nullptr) FOptions.FGate->FPool = &FPool;
   {
     const TLock lock(FPool.FLock);
     FPool.FQueues.push_back(this);
@@ -32,14 +37,18 @@ void TAbstractWorkerQueue::Finish() {
 }
 
 void TAbstractWorkerQueue::Cancel() {
-  const TLock lock(FPool.FLock);
-  FCanceled = true;
-  if (FState >= qsFinishing) return;
-  DropWaiting();
-  FState = qsDraining;
-  FRoom.notify_all();
-  FPool.FWork.notify_all();
-  FFinished.notify_all();
+  std::size_t dropped = 0;
+  {
+    const TLock lock(FPool.FLock);
+    FCanceled = true;
+    if (FState >= qsFinishing) return;
+    dropped = DropWaiting();
+    FState = qsDraining;
+    FRoom.notify_all();
+    FPool.FWork.notify_all();
+    FFinished.notify_all();
+  }
+  Processed(dropped);
 }
 
 void TAbstractWorkerQueue::WaitFor() {
@@ -56,7 +65,7 @@ int TAbstractWorkerQueue::Count() const {
   return static_cast<int>(Waiting());
 }
 
-void TAbstractWorkerQueue::Add(const std::function<void()>& aAdd) {
+void TAbstractWorkerQueue::Add(const std::function<void()>& aAdd, std::size_t aCount) {
   TLock lock(FPool.FLock);
   FRoom.wait(lock, [this] { return HasRoom(); });
   if (FCanceled) return;
@@ -69,6 +78,7 @@ void TAbstractWorkerQueue::Add(const std::function<void()>& aAdd) {
   const auto visitsNeeded = [this] { return (Waiting() + TakeSize() - 1) / TakeSize(); };
   const std::size_t visitsBefore = visitsNeeded();
   aAdd();
+  if (FOptions.FHeldIn != nullptr) FOptions.FHeldIn->Hold(aCount);
   std::size_t wakeUps = std::min(visitsNeeded() - visitsBefore, FPool.FCount);
   std::condition_variable& work = FPool.FWork;
   lock.unlock();
@@ -89,20 +99,40 @@ void TAbstractWorkerQueue::LogWorkerError(const std::exception& aError) const {
 
 bool TAbstractWorkerQueue::Serve(TLock& aLock) {
   const std::thread::id self = std::this_thread::get_id();
+  bool entered = false;
   if (Waiting() > 0) {
+    // Passed over, not waited for: the thread serves the other queues until the gate wakes the pool.
+    if (!Enter(entered)) return false;
     // Registered before the elements leave the queue: otherwise another thread could see the queue empty and
     // finish it while this one still holds a record.
     FActiveWorkers.insert(self);
     FRecordCount += static_cast<std::int64_t>(ProcessSome(aLock));
+    LeaveGate(entered);
     return true;
   }
   if (FState == qsDraining && FActiveWorkers.contains(self)) {
+    // What a thread hands on at its end goes through the same gate as its elements did.
+    if (!Enter(entered)) return false;
     CallUnlocked(aLock, &TAbstractWorkerQueue::CallWorkerFinished);
+    LeaveGate(entered);
     FActiveWorkers.erase(self);
     FinishIfDone(aLock);
     return true;
   }
   return FinishIfDone(aLock);
+}
+
+bool TAbstractWorkerQueue::Enter(bool& aEntered) {
+  aEntered = FOptions.FGate != nullptr && !IsCanceled();
+  return !aEntered || FOptions.FGate->TryEnter();
+}
+
+void TAbstractWorkerQueue::LeaveGate(bool aEntered) {
+  if (!aEntered) return;
+  // The gate may wake this very pool.
+  FPool.FLock.unlock();
+  FOptions.FGate->Leave();
+  FPool.FLock.lock();
 }
 
 bool TAbstractWorkerQueue::FinishIfDone(TLock& aLock) {

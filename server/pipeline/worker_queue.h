@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "server/pipeline/record_budget.h"
 #include "server/pipeline/stopwatch.h"
+#include "server/pipeline/worker_gate.h"
 
 namespace dravik {
 
@@ -44,6 +46,11 @@ struct TWorkerQueueOptions {
   std::size_t FLimit = 0;     // Enqueue waits while more elements than this are waiting; 0 for no limit
   std::size_t FTakeSize = 1;  // how many a thread takes in one visit: raise it when elements are quickly done
   std::stop_token FStop;      // cancels the queue, also when the stop came first
+  // The room of the next stage: while it is shut the pool's threads pass this queue over. Not for a
+  // cancelled queue, which must drain at once. Must outlive the queue.
+  TWorkerGate* FGate = nullptr;
+  // Counts the elements as held from their Enqueue until they have been processed or dropped.
+  TRecordBudget* FHeldIn = nullptr;
 };
 
 // The life of a queue, whatever its elements. Safe to call from any thread.
@@ -76,10 +83,15 @@ class TAbstractWorkerQueue {
   void Close();
 
   // Waits for room, then lets aAdd append to the waiting elements, unless the queue is cancelled.
-  void Add(const std::function<void()>& aAdd);
+  void Add(const std::function<void()>& aAdd, std::size_t aCount);
   std::size_t TakeSize() const { return FOptions.FTakeSize; }
   bool IsCanceled() const { return FCanceled.load(std::memory_order_relaxed); }
   void WakeProducers();
+  // For the elements that ProcessSome took, once they are done with.
+  // Not under the pool's lock: a release may wake another pool.
+  void Processed(std::size_t aCount) {
+    if (FOptions.FHeldIn != nullptr) FOptions.FHeldIn->Release(aCount);
+  }
   void LogWorkerError(const std::exception& aError) const;
 
  private:
@@ -87,7 +99,8 @@ class TAbstractWorkerQueue {
 
   // These three are called with the pool's lock held.
   virtual std::size_t Waiting() const = 0;
-  virtual void DropWaiting() = 0;
+  // Answers how many it dropped.
+  virtual std::size_t DropWaiting() = 0;
   // Gives the lock up while the worker runs; answers how many elements it processed without an error.
   virtual std::size_t ProcessSome(TLock& aLock) = 0;
   virtual void CallWorkerFinished() = 0;
@@ -96,6 +109,9 @@ class TAbstractWorkerQueue {
   // One visit of a pool thread; false, with the lock held throughout, when there was nothing to do.
   bool Serve(TLock& aLock);
   bool FinishIfDone(TLock& aLock);
+  // Whether this visit may go on; true also when it must now call Leave of the gate.
+  bool Enter(bool& aEntered);
+  void LeaveGate(bool aEntered);
   void CallUnlocked(TLock& aLock, void (TAbstractWorkerQueue::*aCall)());
   bool HasRoom() const;
 
@@ -128,12 +144,12 @@ class TWorkerQueue final : public TAbstractWorkerQueue {
   void Enqueue(T aElement) { EnqueueAll({&aElement, 1}); }
   // Moves them all in at the price of one; the limit may be passed by as many.
   void EnqueueAll(std::span<T> aElements) {
-    Add([this, &aElements] { std::ranges::move(aElements, std::back_inserter(FQueue)); });
+    Add([this, &aElements] { std::ranges::move(aElements, std::back_inserter(FQueue)); }, aElements.size());
   }
 
  private:
   std::size_t Waiting() const override { return FQueue.size(); }
-  void DropWaiting() override { FQueue.clear(); }
+  std::size_t DropWaiting() override { return std::exchange(FQueue, {}).size(); }
   void CallWorkerFinished() override { FWorker.OnWorkerFinished(); }
   void CallQueueFinished() override { FWorker.OnQueueFinished(); }
 
@@ -155,6 +171,7 @@ class TWorkerQueue final : public TAbstractWorkerQueue {
         LogWorkerError(error);
       }
     }
+    Processed(taken.size());
     taken.clear();
     aLock.lock();
     return processed;

@@ -1,5 +1,6 @@
 #include "server/providers/abstract_provider.h"
 
+#include "platform/socket.h"
 #include "server/foundation/string_utils.h"
 
 namespace dravik {
@@ -39,10 +40,32 @@ int TAbstractProvider::GetDBMinorVersion() const {
   return TextToIntDef(RegExGroup(GetDBProductVersion(), R"(\.(\d+))", 1), 0);
 }
 
+// One provider loads them while the others wait, each no longer than until its own stop.
 void TAbstractProvider::CacheTables(const std::function<TT24Tables()>& aLoad) {
-  const std::lock_guard lock(FCache->FTablesLock);
-  if (!FCache->FTables) FCache->FTables = std::make_shared<const TT24Tables>(aLoad());
-  FTables = FCache->FTables;
+  TSourceCache& cache = *FCache;
+  std::unique_lock lock(cache.FTablesLock);
+  const std::stop_token stop = StopToken();
+  if (!cache.FTablesChanged.wait(lock, stop, [&] { return cache.FTables || !cache.FTablesLoading; })) {
+    throw EAbort();
+  }
+  if (!cache.FTables) {
+    cache.FTablesLoading = true;
+    lock.unlock();
+    std::shared_ptr<const TT24Tables> tables;
+    try {
+      tables = std::make_shared<const TT24Tables>(aLoad());
+    } catch (...) {
+      lock.lock();
+      cache.FTablesLoading = false;
+      cache.FTablesChanged.notify_all();
+      throw;
+    }
+    lock.lock();
+    cache.FTables = std::move(tables);
+    cache.FTablesLoading = false;
+    cache.FTablesChanged.notify_all();
+  }
+  FTables = cache.FTables;
 }
 
 std::string TAbstractProvider::GetCachedHostInfo(const std::function<std::string()>& aAsk) {

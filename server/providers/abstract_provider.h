@@ -36,6 +36,7 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   TAbstractProvider(const TAlias& aAlias, TProviderContext& aContext);
 
   void Connect() override;
+  void Cancel() final { FStop.request_stop(); }
   void SetDefaultCompany(std::string_view aCompanyMnm) final { FDefaultCompany = aCompanyMnm; }
 
   const TAlias& GetAlias() const final { return FCache->FAlias; }

@@ -32,6 +32,9 @@ class IProvider {
 
   // Opens the way to the back end; raises its error, or EMissingSPFRecord when it is no T24 system.
   virtual void Connect() = 0;
+  // Breaks off what this provider asks of its back end, now and for the rest of its life: for the provider
+  // of one job, whose stop must reach its Connect too.
+  virtual void Cancel() = 0;
   virtual void SetDefaultCompany(std::string_view aCompanyMnm) = 0;
 
   virtual const TAlias& GetAlias() const = 0;

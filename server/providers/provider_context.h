@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,8 +26,10 @@ struct TSourceCache {
   TDictionaryCache<std::string, std::shared_ptr<const TT24Records>> FRecordLists;
   TDictionaryCache<std::string, std::string> FHostInfo;
 
-  std::mutex FTablesLock;  // guards FTables, and is held while they are loaded
+  std::mutex FTablesLock;  // guards the three below
+  std::condition_variable_any FTablesChanged;
   std::shared_ptr<const TT24Tables> FTables;
+  bool FTablesLoading = false;  // a provider asks its back end for them
 };
 
 // What the providers of one server share. It must outlive them. Safe to call from any thread.

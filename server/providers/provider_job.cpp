@@ -25,8 +25,10 @@ void TAbstractProvider::Execute(IJobInfo& aJob) {
   try {
     TWorkerPool& pool = FContext.SPUPool();
     pool.SetCount(aJob.SpuCount());
-    queue = pool.RegisterWorker<TT24RawRecord>(
-        *this, {.FName = fmt::format("Job #{}", FJobId), .FLimit = QueueLimit(), .FStop = aJob.StopToken()});
+    queue = pool.RegisterWorker<TT24RawRecord>(*this, {.FName = fmt::format("Job #{}", FJobId),
+                                                       .FLimit = QueueLimit(),
+                                                       .FStop = aJob.StopToken(),
+                                                       .FGate = aJob.ReadGate()});
     FJobTable = FindTable(aJob.GetTableName());
     if (aJob.GetParsedSQL().HasAggregates()) {
       ExecuteAsSingleStatement();

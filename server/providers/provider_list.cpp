@@ -7,13 +7,17 @@ void TProviderList::Register(std::string_view aName, std::function<TSignature> a
 }
 
 std::unique_ptr<IProvider> TProviderList::Get(std::string_view aName) const {
+  std::unique_ptr<IProvider> provider = Make(aName);
+  provider->Connect();
+  return provider;
+}
+
+std::unique_ptr<IProvider> TProviderList::Make(std::string_view aName) const {
   const std::optional<TAlias> alias = FAliases.Find(aName);
   if (!alias) throw EInvalidAlias("Alias \"{}\" not found.", aName);
   const auto* factory = FProviders.Find(alias->GetAliasType());
   if (!factory) throw Exception("Provider \"{}\" not found.", alias->GetAliasType());
-  std::unique_ptr<IProvider> provider = (*factory)(*alias, FContext);
-  provider->Connect();
-  return provider;
+  return (*factory)(*alias, FContext);
 }
 
 }  // namespace dravik

@@ -29,6 +29,8 @@ class TProviderList {
 
   // A new, connected provider for that data source.
   std::unique_ptr<IProvider> Get(std::string_view aName) const;
+  // As Get, but not yet connected: it has asked its back end nothing.
+  std::unique_ptr<IProvider> Make(std::string_view aName) const;
 
  private:
   const TAliasList& FAliases;

@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include "platform/error.h"
+#include "platform/process_use.h"
 #include "platform/program.h"
 #include "server/service/service_host.h"
 #include "server/service/service_identity.h"
@@ -10,6 +11,7 @@ namespace dravik {
 namespace {
 
 int Main(const TArguments& aArguments) {
+  BoundAllocatorPools();
   const TServiceInstaller installer{GetUnitFolder(), ProgramPath(), GetConfigFolder()};
   if (HasSwitch(aArguments, "install")) {
     installer.Install();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/process_use.h"
 #include "platform/program.h"
 #include "platform/stop_signals.h"
 #include "server/shell/server.h"
@@ -23,6 +24,7 @@ void RunConsoleServer(TServerComponents& aComponents, TStopSignals& aSignals, TS
 }
 
 int Main(const TArguments& aArguments) {
+  BoundAllocatorPools();
   TStopSignals signals;
   const TVersion version = ProductVersion();
   const std::string title = fmt::format("Dravik Server {}.{}/Linux64", version.FMajor, version.FMinor);

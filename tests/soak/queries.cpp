@@ -124,6 +124,14 @@ class TQueryMaker {
     return query;
   }
 
+  // The host's program SLOW gives back what it is given, and takes its time for each record.
+  TQuery Slow() {
+    const TTable& table = AnyCompanys("CUSTOMER");
+    TQuery query{.FKind = "slow", .FText = "select _ID, @SLOW(_ID) from " + SqlName(table.FName)};
+    for (const TRecord& record : table.FRecords) query.FRows.push_back(Row({record.FId, record.FId}));
+    return query;
+  }
+
   TQuery Catalogue() { return FDice.OneIn(2) ? Tables() : Columns(); }
 
   TQuery Prepared() {
@@ -197,6 +205,8 @@ std::vector<TQuery> MakeQueries(const samples::TBank& aBank, TDice aDice) {
         &TQueryMaker::Aggregate, &TQueryMaker::Outer, &TQueryMaker::Catalogue, &TQueryMaker::Prepared}) {
     for (int variant = 0; variant < kVariants; ++variant) queries.push_back((maker.*make)());
   }
+  // A few, for each holds some of the server's threads for seconds.
+  for (int variant = 0; variant < 2; ++variant) queries.push_back(maker.Slow());
   return queries;
 }
 

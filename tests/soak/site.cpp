@@ -29,6 +29,10 @@ std::int64_t StatusNumber(const std::string& aStatus, const std::string& aName) 
 
 TSite::TSite(TDice aDice) : FBank(kBank, kComponent), FTunnel(FServer.Port(), Cutter(FCutsDownloads, aDice)) {
   FBank.Register(FServer.Path());
+  const auto slow = FBank.Folder().Write("programs/SLOW",
+                                         "#!/bin/sh\nwhile read -r id; do sleep 0.01; echo \"$id\"; done\n");
+  permissions(slow, std::filesystem::perms::owner_all);
+  FBank.Folder().Write("programs/SLOW.type", "C.20\n");
   WriteAliases(true);
   // With one heap and no per-thread caches, the server's size follows what it really holds. By default the
   // C library adds some 30 MB of slack, which wanders by more than a slow leak would show.

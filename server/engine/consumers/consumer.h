@@ -10,6 +10,7 @@
 #include "protocol/files/dravik_files.h"
 #include "server/pipeline/job_info.h"
 #include "server/pipeline/stopwatch.h"
+#include "server/pipeline/worker_gate.h"
 #include "server/pipeline/worker_resource.h"
 
 namespace dravik {
@@ -30,6 +31,8 @@ class TAbstractConsumer {
   virtual void Prepare(const TT24Fields& /*aFields*/) {}
   // After the start-job event. Threads of the consumer's own belong in aTaskGroup.
   virtual void Start(TTaskGroup& /*aTaskGroup*/) {}
+  // Shut while the consumer cannot take more rows without holding too many; null when it takes any number.
+  virtual TWorkerGate* RoomGate() { return nullptr; }
   // Whether the result comes as a sequence of files.
   virtual bool IsRealtime() const { return false; }
 

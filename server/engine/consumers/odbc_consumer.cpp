@@ -9,18 +9,13 @@
 #include "server/foundation/sys_log.h"
 
 namespace dravik {
-namespace {
-
-// Enough to keep the merge busy while the threads fill their next ones.
-constexpr std::size_t kMaxWaitingBatches = 4;
-
-}  // namespace
-
 TODBCConsumer::TODBCConsumer(IJobInfo& aJob, const TServerConfig& aConfig)
     : TAbstractConsumer(aJob),
       FConfig(aConfig),
       FSelectedFields(aJob.SelectedFields()),
-      FQueue(*this, {.FName = fmt::format("Merge {}", aJob.GetId()), .FSizeLimit = kMaxWaitingBatches}),
+      // Unbounded here, for the threads that hand batches over belong to every job: they are held back at
+      // FRoom before they take records.
+      FQueue(*this, {.FName = fmt::format("Merge {}", aJob.GetId())}),
       FOnStop(aJob.StopToken(), [this] { FQueue.Cancel(); }) {}
 
 void TODBCConsumer::Prepare(const TT24Fields& aFields) {
@@ -80,9 +75,20 @@ void TODBCConsumer::OnProcessFinished() {
   FQueue.Finish();
 }
 
+bool TODBCConsumer::TMergeRoom::TryEnter() {
+  if (HasRoom()) return true;
+  FShut = true;
+  return HasRoom();
+}
+
+void TODBCConsumer::TMergeRoom::Made() {
+  if (FShut && FShut.exchange(false)) Opened();
+}
+
 void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {
+  FRoom.Made();
   StopJobOnError(FJob, [&] {
-    aBatch->SaveTo(FResult);
+    aBatch->SaveTo(FResult, FJob.StopToken());
     const std::lock_guard lock(FMergedLock);
     FMerged.push_back(std::move(aBatch));
   });
@@ -94,6 +100,7 @@ void TODBCConsumer::OnWorkerFinish() noexcept {
 }
 
 void TODBCConsumer::OnFinish() {
+  FRoom.Made();
   StopJobOnError(FJob, [&] {
     if (!FJob.IsStopped()) CreateResultIndex(FResult, FJob.StopToken());
     LogJob(FJob, llInfo, "File size: {} MB", SizeInMB());

@@ -18,9 +18,9 @@ class TConsumerList;
 class TServerConfig;
 
 // Writes a job's rows into one result file. Each processing thread fills batches in memory, and one task of
-// the job appends them to the file; when that falls behind, the threads wait. The file is announced at the
-// very end: indexed, replaced by the result of the outer statement, and packed. Any failure on the way stops
-// the job, and a stopped job leaves no file.
+// the job appends them to the file; when that falls behind, the threads serve other jobs until it catches up.
+// The file is announced at the very end: indexed, replaced by the result of the outer statement, and packed.
+// Any failure on the way stops the job, and a stopped job leaves no file.
 class TODBCConsumer final : public TAbstractConsumer,
                             private IDravikQueueProcessor<std::unique_ptr<TODBCSaver>> {
  public:
@@ -30,9 +30,29 @@ class TODBCConsumer final : public TAbstractConsumer,
   void Prepare(const TT24Fields& aFields) override;
   void Start(TTaskGroup& aTaskGroup) override { FQueue.Start(aTaskGroup); }
   int GetResultRowCount() const override;
+  TWorkerGate* RoomGate() override { return &FRoom; }
+
+  // The full batches that may wait for the merge. A thread that was let in may still hand over one more, so
+  // a job holds at most this many and two per "Processor" thread: the one it fills, the one it hands over.
+  static constexpr std::size_t kMaxWaitingBatches = 4;
 
  private:
   using TBatch = std::unique_ptr<TODBCSaver>;
+
+  // Shut while the merge queue holds its fill.
+  class TMergeRoom final : public TWorkerGate {
+   public:
+    explicit TMergeRoom(const TDravikQueue<TBatch>& aQueue) : FQueue(aQueue) {}
+    bool TryEnter() override;
+    // The merge has taken a batch.
+    void Made();
+
+   private:
+    bool HasRoom() const { return static_cast<std::size_t>(FQueue.Count()) < kMaxWaitingBatches; }
+
+    const TDravikQueue<TBatch>& FQueue;
+    std::atomic<bool> FShut = false;  // written before the queue is looked at again, as in TRecordBudget
+  };
 
   void ConsumeRecord(const TConsumerRecord& aRecord) override;
   void OnJobStart() override;
@@ -57,6 +77,7 @@ class TODBCConsumer final : public TAbstractConsumer,
   std::vector<TBatch> FMerged;              // waiting to be filled again
   std::atomic<int> FFilteredRowCount = -1;  // once the outer query has run
   TDravikQueue<TBatch> FQueue;
+  TMergeRoom FRoom{FQueue};
   std::stop_callback<std::function<void()>> FOnStop;
 };
 

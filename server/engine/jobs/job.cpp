@@ -88,6 +88,16 @@ void TJob::Enqueue(std::span<TT24RawRecord> aT24Records) {
   FRawBytes += bytes;
 }
 
+TWorkerGate* TJob::ReadGate() {
+  TAbstractProcessor* const processor = GetProcessor();
+  return processor ? &processor->ReadGate() : nullptr;
+}
+
+const TRecordBudget* TJob::HeldRecords() const {
+  const TAbstractProcessor* const processor = GetProcessor();
+  return processor ? &processor->ReadGate() : nullptr;
+}
+
 void TJob::Consume(const TConsumerRecord& aRecord) {
   FConsumer->Consume(aRecord);
 }
@@ -127,8 +137,15 @@ const std::string& TJob::GetTableName() const {
     IProvider* const provider = GetProvider();
     if (!provider) throw Exception("Job {} has no data source yet.", FId);
     FTableName = UpperCase(provider->ExpandTableName(FParser->Table().FTableName, GetDefaultCompany()));
+    const std::lock_guard known(FLock);
+    FKnownTableName = *FTableName;
   }
   return *FTableName;
+}
+
+std::string TJob::KnownTableName() const {
+  const std::lock_guard lock(FLock);
+  return FKnownTableName;
 }
 
 const TT24Fields& TJob::SelectedFields() const {
@@ -182,6 +199,38 @@ TJob& TJob::Start() {
     throw;
   }
   return *this;
+}
+
+TJob& TJob::Start(std::function<void()> aMakeStages) {
+  const std::lock_guard starting(FStartLock);
+  if (std::exchange(FIsUsed, true)) throw Exception("Job {} has been used already.", FId);
+  {
+    const std::lock_guard lock(FLock);
+    if (FStatus != jsUnknown) return *this;
+    FStartTime = std::chrono::steady_clock::now();
+    FStatus = jsRunning;
+  }
+  FRunSW.Start();
+  Logger().Log(llDebug, "Execute statement: {}", GetSQL());
+  FTaskGroup.Run(fmt::format("Job #{}", FId),
+                 [this, makeStages = std::move(aMakeStages)] { RunStages(makeStages); });
+  return *this;
+}
+
+void TJob::RunStages(const std::function<void()>& aMakeStages) {
+  try {
+    aMakeStages();
+    if (IsStopped()) return;
+    FEvents.FireStartJobEvent();
+    FProcessor->Start();
+    FConsumer->Start(FTaskGroup);
+  } catch (const std::exception& error) {
+    FEvents.FireStopEvent(DescribeError(error));
+    return;
+  }
+  RunProvider();
+  // Whoever waits for the task group then waits for the rows too: the processor was not there to be awaited.
+  FProcessor->WaitFor();
 }
 
 void TJob::StartStages() {

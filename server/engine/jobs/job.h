@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "server/pipeline/job_info.h"
+#include "server/pipeline/record_budget.h"
 #include "server/pipeline/stopwatch.h"
 
 namespace dravik {
@@ -39,6 +41,10 @@ class TJob final : public IJobInfo {
   // Runs the query in the background. When that raises, the job stays jsUnknown and cannot be started again.
   // A job that is cancelled or closed already does not start.
   TJob& Start();
+  // As Start, but answers at once, running at first on the job's own thread: aMakeStages gives the job its
+  // provider, consumer and processor there, where a stop reaches whatever they ask of the back end. What it
+  // raises stops the job with that reason.
+  TJob& Start(std::function<void()> aMakeStages);
   // Describes the query's result without running it, and hands out an empty result file:
   // {"FileName", "IsLocal", "TableName", "Fields": [{"Name", "Type", "Size"}]}
   std::string Prepare();
@@ -89,6 +95,8 @@ class TJob final : public IJobInfo {
   const std::string& GetFilterQuery() const override;
   int GetFilterMaxRows() const override;
   const std::string& GetTableName() const override;
+  // As GetTableName, but only once that is known: empty while the job asks its back end.
+  std::string KnownTableName() const;
   const TT24Fields& SelectedFields() const override;
   std::string GetProp(std::string_view aName) const override;
   std::string GetRemoteIp() const override { return GetProp("ipaddress"); }
@@ -100,6 +108,9 @@ class TJob final : public IJobInfo {
   bool IsStopped() const override { return FIsStopped; }
   std::stop_token StopToken() const override { return FStop.get_token(); }
   void Enqueue(std::span<TT24RawRecord> aT24Records) override;
+  TWorkerGate* ReadGate() override;
+  // What the job holds between reading and building rows; null before it has a processor.
+  const TRecordBudget* HeldRecords() const;
   void Consume(const TConsumerRecord& aRecord) override;
 
  private:
@@ -112,6 +123,7 @@ class TJob final : public IJobInfo {
 
   void Subscribe();
   void StartStages();
+  void RunStages(const std::function<void()>& aMakeStages);
   void StopStages();
   void CancelIfRunning();
   void OnStop(const std::string& aReason);
@@ -138,6 +150,7 @@ class TJob final : public IJobInfo {
 
   mutable std::recursive_mutex FDescriptionLock;  // guards the next two, which are set once
   mutable std::optional<std::string> FTableName;
+  mutable std::string FKnownTableName;  // a copy of FTableName, guarded by FLock
   mutable std::unique_ptr<const TT24Fields> FSelectedFields;
 
   std::mutex FStartLock;  // held throughout Start, so that nobody meets a job that is half started

@@ -37,7 +37,8 @@ TJobInfo InfoOf(const TJob& aJob) {
           .FTime = aJob.GetRunTime(),
           .FStatus = aJob.GetStatus(),
           .FWasCanceled = aJob.WasCanceled(),
-          .FRecordCount = aJob.GetRecordCount()};
+          // None yet while the job is still learning its columns.
+          .FRecordCount = std::max(aJob.GetRecordCount(), 0)};
 }
 
 }  // namespace
@@ -46,29 +47,52 @@ TJobList::TJobList(TFoundation& aFoundation, const TProviderList& aProviders, co
                    const TProcessorList& aProcessors)
     : FFoundation(aFoundation), FProviders(aProviders), FConsumers(aConsumers), FProcessors(aProcessors) {}
 
-std::shared_ptr<TJob> TJobList::CreateNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
+std::shared_ptr<TJob> TJobList::AddJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
   const int id = ++FNextJobId;
   Logger().Log(llInfo, "Starting job #{}", id);
   auto job = std::make_shared<TJob>(id, aSQL, aMaxRows, std::move(aUrl), FFoundation.SystemMonitor());
-  {
-    const std::lock_guard lock(FLock);
-    Logger().Log(llDebug, "JobCount={}", FJobs.size());
-    FJobs.emplace(id, job);
-  }
+  const std::lock_guard lock(FLock);
+  Logger().Log(llDebug, "JobCount={}", FJobs.size());
+  FJobs.emplace(id, job);
+  return job;
+}
+
+std::shared_ptr<TJob> TJobList::CreateNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
+  auto job = AddJob(aSQL, aMaxRows, std::move(aUrl));
   try {
+    job->SetProvider(FProviders.Get(job->GetProp("alias")));
     AttachStages(*job);
   } catch (...) {
     const std::lock_guard lock(FLock);
-    FJobs.erase(id);
+    FJobs.erase(job->GetId());
     throw;
   }
   return job;
 }
 
+std::shared_ptr<TJob> TJobList::StartNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
+  auto job = AddJob(aSQL, aMaxRows, std::move(aUrl));
+  try {
+    SpuCountOf(*job);
+    ProcessorCountOf(*job);
+    job->SetProvider(FProviders.Make(job->GetProp("alias")));
+    job->Start([this, &job = *job] {
+      IProvider& provider = *job.GetProvider();
+      const std::stop_callback onStop(job.StopToken(), [&provider] { provider.Cancel(); });
+      provider.Connect();
+      AttachStages(job);
+    });
+  } catch (...) {
+    const std::lock_guard lock(FLock);
+    FJobs.erase(job->GetId());
+    throw;
+  }
+  return job;
+}
+
+// After the provider has connected.
 void TJobList::AttachStages(TJob& aJob) {
-  auto provider = FProviders.Get(aJob.GetProp("alias"));
-  provider->SetDefaultCompany(aJob.GetDefaultCompany());
-  aJob.SetProvider(std::move(provider));
+  aJob.GetProvider()->SetDefaultCompany(aJob.GetDefaultCompany());
   aJob.FSpuCount = SpuCountOf(aJob);
 
   auto consumer = FConsumers.Get(aJob.GetProp("client"), aJob);

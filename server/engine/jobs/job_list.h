@@ -53,6 +53,11 @@ class TJobList {
   // is 0 for no limit. Of the connection text aUrl it reads "ipaddress", "alias", "company", "autoexpand",
   // "spu", "client", "pack", "processor" and "pc".
   std::shared_ptr<TJob> CreateNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl);
+  // As CreateNewJob, then started; but it answers without asking the back end anything. The provider
+  // connects, and the job learns its table and columns, on the job's own thread, where a cancel reaches them;
+  // their failure is the job's reason. Only the statement, the data source's name and the counts are checked
+  // here.
+  std::shared_ptr<TJob> StartNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl);
   // Null for an unknown number.
   std::shared_ptr<TJob> GetJob(int aJobId) const;
   // Closes the job. One that never started leaves the list; any other stays as one of the last "JobHistory".
@@ -68,6 +73,7 @@ class TJobList {
   void CancelAll(const std::string& aReason);
 
  private:
+  std::shared_ptr<TJob> AddJob(std::string_view aSQL, int aMaxRows, std::string aUrl);
   void AttachStages(TJob& aJob);
   int SpuCountOf(const TJob& aJob) const;
   int ProcessorCountOf(const TJob& aJob) const;

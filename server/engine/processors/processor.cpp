@@ -12,11 +12,14 @@ TAbstractProcessor::TAbstractProcessor(const TProcessorSetting& aSetting)
           [this](auto&) { OnRecordSelectionFinished(); })) {}
 
 void TAbstractProcessor::Start() {
+  // No limit of its own: the records are counted from their reading, and a reader that finds no room
+  // waits at the gate of its queue instead of inside Enqueue, where it would hold a thread of every job.
   FQueue =
       FPool.RegisterWorker<TT24RawRecord>(*this, {.FName = fmt::format("Processor Job #{}", FJob.GetId()),
-                                                  .FLimit = 10'000,
                                                   .FTakeSize = TakeSize(),
-                                                  .FStop = FJob.StopToken()});
+                                                  .FStop = FJob.StopToken(),
+                                                  .FGate = FConsumer.RoomGate(),
+                                                  .FHeldIn = &FHeld});
   FIsStarted = true;
 }
 

@@ -10,6 +10,7 @@
 #include "server/engine/processors/field_info.h"
 #include "server/model/record.h"
 #include "server/pipeline/job_info.h"
+#include "server/pipeline/record_budget.h"
 #include "server/pipeline/worker_pool.h"
 #include "server/pipeline/worker_resource.h"
 
@@ -26,6 +27,9 @@ struct TProcessorSetting {
 // be awaited before it is freed. Safe to call from any thread.
 class TAbstractProcessor : private IWorker<TT24RawRecord> {
  public:
+  // The records that one job may hold between reading and building rows.
+  static constexpr std::size_t kHeldRecords = 10'000;
+
   explicit TAbstractProcessor(const TProcessorSetting& aSetting);
 
   // The size of the pool, which all jobs share.
@@ -33,8 +37,11 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
   int WorkerCount() const { return FPool.Count(); }
 
   void Start();
-  // After Start. Moves the records; waits while too many are queued.
+  // After Start. Moves the records, and never waits: whoever reads for the job asks ReadGate first.
   void Enqueue(std::span<TT24RawRecord> aRecords);
+  // The gate of the job's reading queue: it bounds the records that are read and not yet turned into rows.
+  TRecordBudget& ReadGate() { return FHeld; }
+  const TRecordBudget& ReadGate() const { return FHeld; }
   // Returns when the process-finished event has been delivered; at once when the processor never started.
   void WaitFor();
 
@@ -65,6 +72,7 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
   void OnRecordSelectionFinished();
 
   TWorkerPool& FPool;
+  TRecordBudget FHeld{kHeldRecords};
   TWorkerResource<TWorkplace> FWorkplaces;
   std::atomic<std::int64_t> FRecordCount = 0;
   std::unique_ptr<TWorkerQueue<TT24RawRecord>> FQueue;

@@ -59,7 +59,9 @@ void TODBCSaver::Bind(std::size_t aColumn, const TT24Field& aField, std::string_
   FInsert.BindNull(parameter);
 }
 
-void TODBCSaver::SaveTo(const std::filesystem::path& aFileName) {
+void TODBCSaver::SaveTo(const std::filesystem::path& aFileName, const std::stop_token& aStop) {
+  // A slow disk must not hold up a cancel; a stopped job hands out no file, whatever state it is in.
+  const TInterruptOnStop interrupt(FDB, aStop);
   FDB.Execute("commit");
   AttachResult(FDB, aFileName);
   FDB.Execute("insert into res.Data select * from main.Data; detach database res");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
 #include <vector>
 
 #include "platform/sqlite.h"
@@ -21,8 +22,8 @@ class TODBCSaver {
 
   void Save(const TConsumerRecord& aRecord);
   bool IsFull() const { return FRowCount >= kMaxRows || FTextBytes >= kMaxTextBytes; }
-  // Appends the rows to a result file. Nothing but Clear may follow.
-  void SaveTo(const std::filesystem::path& aFileName);
+  // Appends the rows to a result file; a stop breaks that off with an error. Nothing but Clear may follow.
+  void SaveTo(const std::filesystem::path& aFileName, const std::stop_token& aStop);
   // Empties a saved batch for new rows. It keeps its memory, which makes it much cheaper than a new one.
   void Clear();
 

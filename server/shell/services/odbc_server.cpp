@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "protocol/connection_text.h"
 #include "server/engine/catalogue/post_processor.h"
 #include "server/foundation/string_utils.h"
@@ -95,8 +97,9 @@ TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t
   if (auto file = job->GetNextDataFile())
     answer.FFileName = session->HandOut(TOwnedFile(std::move(*file)), aJobId);
   answer.FIsLocal = session->IsLocalIp();
-  answer.FRowCount = job->GetResultRowCount();
-  answer.FTableName = job->GetTableName();
+  // A job that stopped before it had learnt its columns has saved no row.
+  answer.FRowCount = std::max(job->GetResultRowCount(), 0);
+  answer.FTableName = job->KnownTableName();
   return answer;
 }
 

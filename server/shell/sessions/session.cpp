@@ -55,18 +55,14 @@ std::shared_ptr<TJob> TSession::CreateJob(std::string_view aSQL, int aMaxRows) c
   return FJobList.CreateNewJob(aSQL, aMaxRows, WithRemoteIp(FUrl, FRemoteIp));
 }
 
+// Asks the back end nothing, so that the job exists, and can be cancelled, while it does.
 std::shared_ptr<TJob> TSession::Execute(std::string_view aSQL, int aMaxRows) {
-  std::shared_ptr<TJob> job = CreateJob(aSQL, aMaxRows);
-  try {
-    const std::lock_guard lock(FLock);
-    if (FIsClosed) throw EInvalidSession();
-    job->Start();
-    std::erase_if(FWasPolled, [this](const auto& entry) { return !FJobList.GetJob(entry.first); });
-    FWasPolled.emplace(job->GetId(), false);
-  } catch (...) {
-    CloseJob(FJobList, *job);
-    throw;
-  }
+  Provider();
+  const std::lock_guard lock(FLock);
+  if (FIsClosed) throw EInvalidSession();
+  std::shared_ptr<TJob> job = FJobList.StartNewJob(aSQL, aMaxRows, WithRemoteIp(FUrl, FRemoteIp));
+  std::erase_if(FWasPolled, [this](const auto& entry) { return !FJobList.GetJob(entry.first); });
+  FWasPolled.emplace(job->GetId(), false);
   return job;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/process_use.h"
 #include "platform/thread.h"
+#include "server/engine/processors/processor.h"
 #include "tests/server/engine/tables.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/error_of.h"
@@ -233,6 +234,58 @@ TEST_F(Jobs, ACancelDoesNotWaitForPoolThreadsThatAnotherJobHolds) {
   starved->Cancel("User cancel.").WaitFor();
   answer.count_down();
   EXPECT_EQ(FEngine.Finish(*holder).FRows, (TRows{{"1"}}));
+}
+
+// Beside a job whose rows are built slowly and one that could read far more than it processes, another
+// client's query runs as on an idle server, and each cancel ends its job at once. Were a pool thread parked
+// on one of them, the query would wait for the cancel.
+TEST_F(Jobs, ASlowNeighbourHoldsNoSharedThreadAndNoMoreRecordsThanItsLimit) {
+  TMemoryTable wide = NumbersTable("WIDE", 2'000'000'000);
+  wide.FBatchSize = 3'000;
+  FEngine.AddMemorySource("WIDE", {wide, NumbersTable("SMALL", 1'000)});
+  const auto slow = FEngine.CreateJob("select N from ENDLESS", "alias=MEM;processor=dummyflat100;pc=1;spu=2");
+  const auto greedy = FEngine.CreateJob("select N from WIDE", "processor=dummyflat100;spu=8");
+  slow->Start();
+  greedy->Start();
+  const TRecordBudget& held = *greedy->HeldRecords();
+  // Reads have brought most of what the job may hold.
+  ASSERT_TRUE(WaitUntil([&] { return held.PeakHeld() >= 6'000; }));
+
+  EXPECT_EQ(FEngine.Rows("select N from SMALL").size(), 1'000U);
+  EXPECT_EQ(slow->GetStatus(), jsRunning);
+  EXPECT_LE(held.PeakHeld(), TAbstractProcessor::kHeldRecords);
+  for (const auto& job : {slow, greedy}) {
+    job->Cancel("User cancel.").WaitFor();
+    EXPECT_EQ(FEngine.Finish(*job).FStatus, jsCanceled);
+  }
+  ExpectNothingLeft();
+}
+
+// Ids wait for the readers in a queue of bounded length: a selection larger than that waits, and a cancel
+// ends its wait.
+TEST_F(Jobs, ASelectionWaitsWhileTooManyOfItsIdsAreNotRead) {
+  std::latch reading(1);
+  std::latch answer(1);
+  TMemoryTable stuck = NumbersTable("STUCK", 2'000'000);  // 20,000 ids
+  stuck.FRecordAt = [&](int) {
+    reading.count_down();
+    answer.wait();
+    return Record("K", "1");
+  };
+  FEngine.AddMemorySource("STUCK", {stuck});
+  const auto job = FEngine.CreateJob("select N from STUCK", "spu=1");
+  std::atomic<bool> allSelected = false;
+  const TSubscription selected =
+      job->Events().RegisterSubscriber<TIdsSelectedEvent>([&](auto&) { allSelected = true; });
+  job->Start();
+  reading.wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(allSelected);
+
+  job->Cancel("User cancel.");
+  answer.count_down();
+  EXPECT_EQ(FEngine.Finish(*job).FStatus, jsCanceled);
+  ExpectNothingLeft();
 }
 
 TEST_F(Jobs, OneThatIsFreedWhileItRunsIsCancelledFirst) {

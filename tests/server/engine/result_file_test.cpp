@@ -6,7 +6,9 @@
 
 #include "platform/sqlite.h"
 #include "protocol/files/file_pack.h"
+#include "server/engine/results/odbc_saver.h"
 #include "server/engine/results/outer_query.h"
+#include "server/engine/results/result_file.h"
 #include "server/foundation/sys_log.h"
 #include "tests/server/engine/tables.h"
 #include "tests/support/captured_log.h"
@@ -128,6 +130,53 @@ TEST(ResultFile, RowsAreTheSameForAnyNumberOfThreadsAcrossBatchBorders) {
     EXPECT_EQ(engine.Engine().ProcessorPool().Count(), pc);
   }
   EXPECT_EQ(engine.Rows("select count(*) from T"), (TRows{{"20001"}}));
+}
+
+// A batch that no limit closed would hold a job's rows in memory however wide they are.
+TEST(ResultFile, ABatchIsFullAtItsRowCountOrItsTextSize) {
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {Table("T", {{"V", 1, "", "ANY"}}, {})});
+  const auto job = engine.CreateJob("select V from T");
+  for (const auto& [textSize, rowsWhenFull] : {std::pair<std::size_t, int>(1, 10'000), {1 << 20, 8}}) {
+    TODBCSaver batch(job->SelectedFields());
+    const std::string text(textSize, 'x');
+    TConsumerRecord row(1);
+    row.Item(0).Refer(text);
+    int rows = 0;
+    while (!batch.IsFull() && rows <= 10'000) {
+      row.SetIndex1(++rows);
+      batch.Save(row);
+    }
+    EXPECT_EQ(rows, rowsWhenFull) << textSize;
+  }
+}
+
+// However slow the disk, a stopped job does not wait for its batch to reach the file.
+TEST(ResultFile, AStopBreaksOffTheMergeOfABatch) {
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {Table("T", {{"V", 1, "", "ANY"}}, {})});
+  const auto job = engine.CreateJob("select V from T");
+  const fs::path file = engine.Folder().Write("result.db", "");
+  OpenResultForWriting(file).Execute(CreateTableSQL(job->SelectedFields()));
+  std::stop_source stop;
+  for (const bool stopped : {true, false}) {
+    TODBCSaver batch(job->SelectedFields());
+    const std::string text(100, 'x');
+    TConsumerRecord row(1);
+    row.Item(0).Refer(text);
+    for (int number = 1; number <= 5'000; ++number) {
+      row.SetIndex1(number);
+      batch.Save(row);
+    }
+    if (stopped) stop.request_stop();
+    const std::stop_token token = stopped ? stop.get_token() : std::stop_token();
+    EXPECT_EQ(ErrorOf([&] { batch.SaveTo(file, token); }),
+              stopped ? "ESqliteError: interrupted" : "no error");
+  }
+  TSqliteDatabase result = OpenResultForWriting(file);
+  TSqliteStatement count = result.Prepare("select count(*) from Data");
+  count.Step();
+  EXPECT_EQ(count.Text(0), "5000");
 }
 
 TEST(ResultFile, IsPackedForRemoteClientsOnly) {

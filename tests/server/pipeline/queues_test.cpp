@@ -9,6 +9,7 @@
 
 #include "platform/thread.h"
 #include "server/pipeline/dravik_queue.h"
+#include "server/pipeline/record_budget.h"
 #include "server/pipeline/worker_pool.h"
 #include "server/pipeline/worker_resource.h"
 #include "tests/support/captured_log.h"
@@ -179,6 +180,88 @@ TEST_F(WorkerPool, NoElementIsLostWhileThePoolIsResized) {
     ASSERT_EQ(worker.FFlushed, elements);
     ASSERT_THAT(worker.FFlushedAtFinish, ElementsAre(elements.size()));
   }
+}
+
+// A next stage that a test opens and shuts.
+struct TDoor final : TWorkerGate {
+  bool TryEnter() override { return FOpen; }
+  void Open() {
+    FOpen = true;
+    Opened();
+  }
+  std::atomic<bool> FOpen = false;
+};
+
+TEST_F(WorkerPool, AQueueWhoseNextStageIsFullIsPassedOverAndWokenWhenItHasRoom) {
+  FPool.SetCount(1);
+  TDoor door;
+  TCollector held;
+  const auto gated = FPool.RegisterWorker(held, {.FGate = &door});
+  gated->Enqueue(1);
+  // The one thread must serve another job meanwhile, to its end.
+  const auto other = FPool.RegisterWorker(FWorker);
+  other->Enqueue(2);
+  other->Finish();
+  other->WaitFor();
+  EXPECT_THAT(FWorker.FFlushed, ElementsAre(2));
+  EXPECT_EQ(gated->Count(), 1);
+
+  door.Open();
+  gated->Finish();
+  gated->WaitFor();
+  EXPECT_THAT(held.FFlushed, ElementsAre(1));
+
+  // A cancel does not wait for room: nothing is taken any more, and the queue finishes.
+  TDoor shut;
+  const auto canceled = FPool.RegisterWorker(held, {.FGate = &shut});
+  canceled->Enqueue(3);
+  canceled->Cancel();
+  canceled->WaitFor();
+  EXPECT_THAT(held.FFlushed, ElementsAre(1));
+}
+
+TEST_F(WorkerPool, ABudgetCountsWhatItsQueueHoldsUntilProcessedOrDropped) {
+  TRecordBudget budget(100);
+  std::counting_semaphore<> permits(0);
+  FWorker.FOnElement = [&](int) { permits.acquire(); };
+  const auto queue = FPool.RegisterWorker(FWorker, {.FTakeSize = 2, .FHeldIn = &budget});
+  std::vector elements{1, 2, 3, 4, 5};
+  queue->EnqueueAll(elements);
+  EXPECT_EQ(budget.Held(), 5U);
+  FPool.SetCount(1);
+  permits.release(2);
+  ASSERT_TRUE(WaitUntil([&] { return budget.Held() == 3; }));
+  queue->Cancel();
+  permits.release(10);
+  queue->WaitFor();
+  EXPECT_EQ(budget.Held(), 0U);
+  EXPECT_EQ(budget.PeakHeld(), 5U);
+}
+
+// Reads as the limit of 10 lets them in: {records that each read brings}, and whether each may start.
+TEST(RecordBudget, LetsReadsInOnlyWhileWhatTheyMayBringFits) {
+  TRecordBudget budget(10);
+  ASSERT_TRUE(budget.TryEnter());
+  EXPECT_FALSE(budget.TryEnter()) << "the size of a read is unknown until one has brought records";
+  budget.Hold(4);
+  budget.Leave();
+  ASSERT_TRUE(budget.TryEnter());  // 4 held and one read of 4 under way: 8
+  EXPECT_FALSE(budget.TryEnter());
+  budget.Hold(4);
+  budget.Leave();
+  EXPECT_FALSE(budget.TryEnter());  // 8 held, and 4 more would pass the limit
+  budget.Release(8);
+  ASSERT_TRUE(budget.TryEnter());
+  ASSERT_TRUE(budget.TryEnter());
+  EXPECT_FALSE(budget.TryEnter());
+  budget.Hold(25);  // larger than the limit
+  budget.Leave();
+  budget.Leave();
+  EXPECT_FALSE(budget.TryEnter());
+  budget.Release(25);
+  EXPECT_TRUE(budget.TryEnter()) << "a read larger than the limit still goes alone";
+  EXPECT_FALSE(budget.TryEnter());
+  EXPECT_EQ(budget.PeakHeld(), 25U);
 }
 
 TEST(WorkerResource, ANewResourceAtAnOldAddressStartsAfresh) {

@@ -53,6 +53,12 @@ std::shared_ptr<TJob> TTestEngine::CreateJob(std::string_view aSQL, std::string_
                                          aItems, FDefaultAlias));
 }
 
+std::shared_ptr<TJob> TTestEngine::StartJob(std::string_view aSQL, std::string_view aItems) {
+  return Jobs().StartNewJob(aSQL, 0,
+                            fmt::format("{};alias={};company=BNK;client=odbc;ipaddress=127.0.0.1;spu=2;pc=2",
+                                        aItems, FDefaultAlias));
+}
+
 TQueryResult TTestEngine::Finish(TJob& aJob) {
   aJob.AwaitEnd();
   TQueryResult result;

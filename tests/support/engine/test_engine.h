@@ -59,6 +59,8 @@ class TTestEngine {
 
   // Not started. Raises what making a job raises.
   std::shared_ptr<TJob> CreateJob(std::string_view aSQL, std::string_view aItems = "", int aMaxRows = 0);
+  // Started, as the client service starts it: it makes its stages on its own thread.
+  std::shared_ptr<TJob> StartJob(std::string_view aSQL, std::string_view aItems = "");
   // Waits for the job, reads and deletes its file, and deletes the job.
   TQueryResult Finish(TJob& aJob);
   TQueryResult Run(std::string_view aSQL, std::string_view aItems = "", int aMaxRows = 0);

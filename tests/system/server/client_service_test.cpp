@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 #include <lz4.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <future>
 #include <latch>
@@ -239,6 +242,27 @@ TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
   silentHost.reset();
   connection.reset();
   EXPECT_THAT(slow.get(), StartsWith("ERestError"));
+}
+
+// A job's own provider asks the component before the job can read. A silent component holds up neither the
+// call that starts the job nor its cancel, though the handshake may wait half a minute.
+TEST_F(ClientService, ASilentHostHoldsUpNeitherExecuteNorCancel) {
+  TApiSession session = Local();
+  IOdbcApi& api = session.Api();
+  const pid_t component = FServer.Bank().Component().ProcessId();
+  ASSERT_EQ(kill(component, SIGSTOP), 0);
+  siginfo_t stopped{};
+  waitid(P_PID, static_cast<id_t>(component), &stopped, WSTOPPED | WEXITED | WNOWAIT);
+
+  const auto start = std::chrono::steady_clock::now();
+  const int job = session.Execute(kQuery);
+  api.CancelJob(session.Id(), job);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_THAT(session.Await(job), FieldsAre(TJobStatusAnswer::kCanceled, "User cancel.", "", true, 0, _));
+  api.FinishJob(session.Id(), job);
+
+  kill(component, SIGCONT);
+  EXPECT_EQ(session.Await(session.Execute(kQuery)).FRowCount, 64);
 }
 
 TEST_F(ClientService, ARunningJobMustBeCancelledBeforeItIsFinished) {

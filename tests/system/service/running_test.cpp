@@ -100,7 +100,8 @@ TEST_F(RunningService, DoesNotWaitOutACallToASilentBackEnd) {
   session.Execute("select _ID from F_SECTOR");
   ASSERT_TRUE(WaitUntil([&] { return admin->RetrieveActivity().at(0).FStatus == "Finished"; }));
   session.Execute(kEndlessQuery);
-  EXPECT_THAT(FileNames(FFolder.TempDir()), SizeIs(3));
+  // The job makes its file on its own thread, once it knows its columns.
+  EXPECT_TRUE(WaitUntil([&] { return FileNames(FFolder.TempDir()).size() == 3; }));
 
   const int port = FreePort();
   TListener silentHost(port);

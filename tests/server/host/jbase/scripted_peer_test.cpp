@@ -188,6 +188,28 @@ TEST_F(TScriptedHost, AStallBeforeThereIsAJobToCancelRunsOutOfTime) {
   EXPECT_THAT(ErrorOf([&] { handshake.CreateJob(kQuery); }), HasSubstr("timed out"));
 }
 
+// Started as the client service starts them, jobs connect their providers on their own threads: a cancel
+// reaches the one that waits for the host and the one that waits for it.
+TEST_F(TScriptedHost, ACancelReachesJobsWhoseProvidersStillConnect) {
+  for (const char* command : {"version", "gettablelist"}) {
+    FEngine.Engine().ProviderContext().DropCache("BANK");
+    FPeer.On(command, TAnswer::Stall());
+    const std::size_t earlier = FPeer.Requests(command).size();
+    const auto asking = FEngine.StartJob(kQuery);
+    const auto waiting = FEngine.StartJob(kQuery);
+    ASSERT_TRUE(WaitUntil([&] { return FPeer.Requests(command).size() > earlier; }));
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& job : {waiting, asking}) {
+      job->Cancel("User cancel.").WaitFor();
+      EXPECT_EQ(FEngine.Finish(*job).FReason, "User cancel.") << command;
+    }
+    // Far below the half minute that the handshake may last.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << command;
+    Script(R"({"IDM":"|","FM":"^","VM":"]","SM":"~","OS":"UNIX"})", {"\xFF", "\xFE", "\xFD", "\xFC"}, "\n");
+  }
+  EXPECT_EQ(FEngine.Rows(kQuery), kRows);
+}
+
 TEST_F(TScriptedHost, RetriesTheTableListOnceAfterClearingThePool) {
   FPeer.On("gettablelist", TAnswer::Data("&ERROR& stuck"));
   EXPECT_EQ(ConnectError(), "EjBaseException: stuck");

@@ -1,0 +1,115 @@
+// What a job holds is bounded by the server's settings, not by what a client asks for. The figures count
+// records and memory, not time, so a busy machine does not move them; CI runs this program.
+#include <fmt/core.h>
+
+#include <thread>
+
+#include "bench/report.h"
+#include "platform/process_use.h"
+#include "server/engine/jobs/job.h"
+#include "server/engine/processors/processor.h"
+#include "tests/server/engine/tables.h"
+#include "tests/support/bank/bank_engine.h"
+#include "tests/support/bank/running_bank.h"
+
+namespace dravik::bench {
+namespace {
+
+constexpr int kCustomers = 30'000;
+
+struct TMeasured {
+  double FPeakHeld = 0;  // records
+  double FPeakMB = 0;
+};
+
+// Rows are built slowly, as for records that take long to process, so that reading outruns them and the job
+// holds all that it may. Measured once it does.
+TMeasured FillJob(test::TTestEngine& aEngine, int aSpuCount) {
+  ResetPeakMemory();
+  const auto job = aEngine.CreateJob("select * from F_CUSTOMER",
+                                     fmt::format("spu={};pc=1;processor=dummyflat100", aSpuCount));
+  job->Start();
+  const TRecordBudget& held = *job->HeldRecords();
+  while (held.Held() + 1'000 < held.Limit() && job->GetStatus() == jsRunning) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const TMeasured measured{static_cast<double>(held.PeakHeld()), PeakMemorySinceResetMB()};
+  job->Cancel("Measured.").AwaitEnd();
+  aEngine.Jobs().DeleteJob(job->GetId());
+  fmt::print(stderr, "spu={}: {} records held, {:.1f} MB\n", aSpuCount, measured.FPeakHeld, measured.FPeakMB);
+  return measured;
+}
+
+void MeasureSpuCounts(TReport& aReport) {
+  test::TRunningBank bank({.FCustomers = kCustomers, .FAccounts = 150}, {.FJavaOptions = {}});
+  test::TBankEngine engine(bank.Host());
+  FillJob(engine, 4);  // so that the caches exist before anything is measured
+  const TMeasured few = FillJob(engine, 4);
+  const TMeasured many = FillJob(engine, 64);
+  const auto limit = static_cast<double>(TAbstractProcessor::kHeldRecords);
+  aReport.AtMost("jBASE, wide records: most records held with spu=64, against the limit",
+                 many.FPeakHeld / limit, 1.0);
+  aReport.AtMost("jBASE, wide records: most records held with spu=64, against spu=4",
+                 many.FPeakHeld / std::max(few.FPeakHeld, 1.0), 1.0);
+  aReport.AtMost("jBASE, wide records: peak memory with spu=64, against spu=4", many.FPeakMB / few.FPeakMB,
+                 1.1);
+}
+
+// Records of twenty fields of forty characters, read as fast as memory gives them: the rows are built on
+// every core, and writing them to the file is what holds the job back.
+test::TMemoryTable WideTable(int aCount) {
+  test::TMemoryTable table = test::Table("WIDE", {}, {});
+  for (int field = 1; field <= 20; ++field)
+    table.FApplication.FColumns.push_back({fmt::format("F{}", field), field, "", "40L"});
+  table.FCount = aCount;
+  table.FRecordAt = [](int index) {
+    std::string content;
+    for (int field = 1; field <= 20; ++field)
+      content += fmt::format("{}{:0>40}", field > 1 ? "\xFE" : "", index);
+    return samples::TRecord{fmt::format("K{}", index), content};
+  };
+  return table;
+}
+
+double WriteAll(test::TTestEngine& aEngine, int aMaxRows) {
+  ResetPeakMemory();
+  const auto job =
+      aEngine.CreateJob("select * from WIDE", fmt::format("spu={0};pc={0}", CoreCount()), aMaxRows);
+  job->Start().WaitFor();
+  if (job->GetRecordCount() != aMaxRows)
+    throw Exception("{} rows instead of {}.", job->GetRecordCount(), aMaxRows);
+  TOwnedFile file(job->GetNextDataFile().value());
+  aEngine.Jobs().DeleteJob(job->GetId());
+  const double peak = PeakMemorySinceResetMB();
+  fmt::print(stderr, "{} wide rows: {:.1f} MB\n", aMaxRows, peak);
+  return peak;
+}
+
+// Were the batches that wait for the writer not bounded, the memory would grow with the result.
+void MeasureResultSizes(TReport& aReport) {
+  constexpr int kRows = 400'000;
+  test::TTestEngine engine;
+  engine.AddMemorySource("MEM", {WideTable(4 * kRows)});
+  WriteAll(engine, kRows / 10);
+  const double small = WriteAll(engine, kRows);
+  const double large = WriteAll(engine, 4 * kRows);
+  aReport.AtMost("engine, wide records: peak memory for 1,600,000 rows, against 400,000", large / small, 1.3);
+}
+
+}  // namespace
+}  // namespace dravik::bench
+
+int main() {
+  using namespace dravik;
+  BoundAllocatorPools();  // as the server does
+  try {
+    bench::TReport report;
+    bench::MeasureSpuCounts(report);
+    bench::MeasureResultSizes(report);
+    return report.ExitCode();
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "{}\n", error.what());
+    return 1;
+  }
+}
