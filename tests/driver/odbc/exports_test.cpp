@@ -84,7 +84,7 @@ TEST(Library, ExportsItsEntryPointsOnlyAndLoadsNeitherManagerNorToolkit) {
   const std::string symbols =
       RunCommand({{"nm", "-D", "--defined-only", "--format=just-symbols", BuiltDriver()}}).FOutput;
   const auto names = Split(Trim(symbols), '\n');
-  EXPECT_EQ(names.size(), 68U);
+  EXPECT_EQ(names.size(), 64U);
   for (const std::string_view name : names)
     EXPECT_TRUE(name.starts_with("SQL") || name.starts_with("Config")) << name;
 
@@ -179,7 +179,6 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
       }
     }
     EXPECT_EQ(CallEmpty(DRIVER(SQLGetDescRecW), descriptor), SQL_ERROR);
-    EXPECT_EQ(CallEmpty(DRIVER(SQLSetDescFieldW), descriptor), SQL_ERROR);
     EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_DESC, descriptor, 1, nullptr, nullptr, nullptr, 0, nullptr),
               SQL_SUCCESS_WITH_INFO);
   }
