@@ -159,13 +159,6 @@ SQLRETURN SQL_API SQLGetCursorNameW(SQLHSTMT aHandle, SQLWCHAR* aName, SQLSMALLI
   });
 }
 
-SQLRETURN SQL_API SQLSetScrollOptions(SQLHSTMT aHandle, SQLUSMALLINT aConcurrency, SQLLEN aKeysetSize,
-                                      SQLUSMALLINT aRowsetSize) {
-  return OnStatement(aHandle, [&](auto& stmt) {
-    return SqliteOdbc().SQLSetScrollOptions(stmt.SQLiteStatement(), aConcurrency, aKeysetSize, aRowsetSize);
-  });
-}
-
 // Parameters: a statement has none.
 
 SQLRETURN SQL_API SQLNumParams(SQLHSTMT aHandle, SQLSMALLINT* aCount) {

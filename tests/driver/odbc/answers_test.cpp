@@ -181,6 +181,16 @@ TEST_F(Answers, TheFunctionsThatWorkAreNamedAndNoOthers) {
   SQLSMALLINT type = 0;
   EXPECT_EQ(Outcome(SQLDescribeParam(FStatement, 1, &type, nullptr, nullptr, nullptr)), "07009");
   EXPECT_EQ(type, 0);
+
+  // The calls of the second version reach the same attributes as those of the third.
+  SQLFreeStmt(FStatement, SQL_CLOSE);
+  ASSERT_EQ(Outcome(SQLSetScrollOptions(FStatement, SQL_CONCUR_READ_ONLY, SQL_SCROLL_STATIC, 1)), "ok");
+  SQLULEN cursor = 0;
+  SQLGetStmtAttrW(FStatement, SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
+  EXPECT_EQ(cursor, SQL_CURSOR_STATIC);
+  SQLUINTEGER isolation = 7;
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLGetConnectOptionW(FConnection, SQL_TXN_ISOLATION, &isolation)));
+  EXPECT_EQ(isolation, 0U);
 }
 
 }  // namespace
