@@ -58,10 +58,6 @@ SQLRETURN SQL_API SQLGetConnectAttrW(SQLHDBC aHandle, SQLINTEGER aAttribute, SQL
   });
 }
 
-SQLRETURN SQL_API SQLGetConnectOptionW(SQLHDBC aHandle, SQLUSMALLINT aOption, SQLPOINTER aValue) {
-  return OnConnection(aHandle, [&](auto& dbc) { return dbc.SQLGetConnectOptionW(aOption, aValue); });
-}
-
 SQLRETURN SQL_API SQLGetFunctions(SQLHDBC aHandle, SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported) {
   return OnConnection(aHandle, [&](auto& dbc) { return dbc.SQLGetFunctions(aFunction, aSupported); });
 }

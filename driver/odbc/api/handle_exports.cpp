@@ -126,20 +126,6 @@ SQLRETURN SQL_API SQLGetDescRecW(SQLHDESC aHandle, SQLSMALLINT aRecord, SQLWCHAR
   });
 }
 
-SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER) {
-  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
-}
-
-// Copying into a descriptor changes it.
-SQLRETURN SQL_API SQLCopyDesc(SQLHDESC /*aSource*/, SQLHDESC aTarget) {
-  return Guarded<TDescImpl>(aTarget, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
-}
-
-SQLRETURN SQL_API SQLSetDescRec(SQLHDESC aHandle, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT,
-                                SQLSMALLINT, SQLPOINTER, SQLLEN*, SQLLEN*) {
-  return Guarded<TDescImpl>(aHandle, kDescriptorPolicy, [](auto& desc) { desc.Refuse(); });
-}
-
 SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT aType, SQLHANDLE aHandle, SQLSMALLINT aRecord, SQLWCHAR* aState,
                                  SQLINTEGER* aNativeError, SQLWCHAR* aMessage, SQLSMALLINT aSize,
                                  SQLSMALLINT* aLength) {

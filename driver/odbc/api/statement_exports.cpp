@@ -159,27 +159,16 @@ SQLRETURN SQL_API SQLGetCursorNameW(SQLHSTMT aHandle, SQLWCHAR* aName, SQLSMALLI
   });
 }
 
-SQLRETURN SQL_API SQLSetScrollOptions(SQLHSTMT aHandle, SQLUSMALLINT aConcurrency, SQLLEN aKeysetSize,
-                                      SQLUSMALLINT aRowsetSize) {
-  return OnStatement(aHandle, [&](auto& stmt) {
-    return SqliteOdbc().SQLSetScrollOptions(stmt.SQLiteStatement(), aConcurrency, aKeysetSize, aRowsetSize);
-  });
-}
-
 // Parameters: a statement has none.
 
 SQLRETURN SQL_API SQLNumParams(SQLHSTMT aHandle, SQLSMALLINT* aCount) {
   return OnStatement(aHandle, [&](auto&) { Store(aCount, 0); });
 }
 
-SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT aHandle, SQLUSMALLINT /*aParameter*/, SQLSMALLINT* aDataType,
-                                   SQLULEN* aSize, SQLSMALLINT* aDecimalDigits, SQLSMALLINT* aNullable) {
-  return OnStatement(aHandle, [&](auto&) {
-    Store(aDataType, SQL_VARCHAR);
-    Store(aSize, 255);
-    Store(aDecimalDigits, 0);
-    Store(aNullable, SQL_NO_NULLS);
-  });
+// There is no parameter to describe.
+SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT aHandle, SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*,
+                                   SQLSMALLINT*) {
+  return OnStatement(aHandle, [](auto&) -> SQLRETURN { throw ERefused("07009"); });
 }
 
 SQLRETURN SQL_API SQLParamOptions(SQLHSTMT aHandle, SQLULEN aRows, SQLULEN* aRow) {
@@ -222,10 +211,38 @@ SQLRETURN SQL_API SQLStatisticsW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLI
   });
 }
 
+SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT aHandle, SQLWCHAR* aPrimaryCatalog,
+                                  SQLSMALLINT aPrimaryCatalogLength, SQLWCHAR* aPrimarySchema,
+                                  SQLSMALLINT aPrimarySchemaLength, SQLWCHAR* aPrimaryTable,
+                                  SQLSMALLINT aPrimaryTableLength, SQLWCHAR* aForeignCatalog,
+                                  SQLSMALLINT aForeignCatalogLength, SQLWCHAR* aForeignSchema,
+                                  SQLSMALLINT aForeignSchemaLength, SQLWCHAR* aForeignTable,
+                                  SQLSMALLINT aForeignTableLength) {
+  return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
+    return stmt.GetForeignKeys({{aPrimaryCatalog, aPrimaryCatalogLength},
+                                {aPrimarySchema, aPrimarySchemaLength},
+                                {aPrimaryTable, aPrimaryTableLength}},
+                               {{aForeignCatalog, aForeignCatalogLength},
+                                {aForeignSchema, aForeignSchemaLength},
+                                {aForeignTable, aForeignTableLength}});
+  });
+}
+
+SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT aCatalogLength,
+                                       SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
+                                       SQLSMALLINT aTableLength, SQLWCHAR* aColumn,
+                                       SQLSMALLINT aColumnLength) {
+  return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
+    return stmt.GetColumnPrivileges(
+        {{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}},
+        OptionalText(aColumn, aColumnLength));
+  });
+}
+
 SQLRETURN SQL_API SQLTablePrivilegesW(SQLHSTMT aHandle, SQLWCHAR* aCatalog, SQLSMALLINT aCatalogLength,
                                       SQLWCHAR* aSchema, SQLSMALLINT aSchemaLength, SQLWCHAR* aTable,
                                       SQLSMALLINT aTableLength) {
-  return OnStatement(aHandle, [&](auto& stmt) {
+  return Guarded<TStmtImpl>(aHandle, kCataloguePolicy, [&](auto& stmt) {
     return stmt.SQLTablePrivilegesW(
         {{aCatalog, aCatalogLength}, {aSchema, aSchemaLength}, {aTable, aTableLength}});
   });

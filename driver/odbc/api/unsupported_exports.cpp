@@ -1,8 +1,9 @@
 // The entry points for what a read-only source without keys, procedures and parameters does not have.
 //
-// What it cannot do at all (parameters, keys, special columns, procedures, bulk changes, browsing) is not
-// exported: the driver manager answers SQLGetFunctions from what a driver exports, and tells an application
-// that calls such a function that the driver lacks it.
+// What it cannot do at all (parameters, keys, special columns, procedures, bulk changes, browsing, changing
+// or copying descriptors) is not exported: the driver manager answers SQLGetFunctions from what a driver
+// exports, and tells an application that calls such a function that the driver lacks it. The list of data
+// sources is the manager's own.
 
 #include "driver/odbc/api/guard.h"
 
@@ -10,13 +11,7 @@ using namespace dravik::driver;
 
 extern "C" {
 
-// Applications call these as a matter of course, so they succeed and do nothing: the answer is that there is
-// nothing to do, or no such thing.
-
-SQLRETURN SQL_API SQLDataSourcesW(SQLHENV aHandle, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*,
-                                  SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*) {
-  return DoNothing(aHandle);
-}
+// Without transactions every statement commits on its own, so ending one has nothing to do.
 
 SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE aHandle, SQLSMALLINT) {
   return DoNothing(aHandle);
@@ -24,17 +19,6 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE aHandle, SQLSMALLINT) {
 
 SQLRETURN SQL_API SQLTransact(SQLHENV aEnvironment, SQLHDBC aConnection, SQLUSMALLINT) {
   return DoNothing(aConnection ? aConnection : aEnvironment);
-}
-
-SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                  SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*,
-                                  SQLSMALLINT) {
-  return DoNothing(aHandle);
-}
-
-SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT aHandle, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
-                                       SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT) {
-  return DoNothing(aHandle);
 }
 
 }  // extern "C"

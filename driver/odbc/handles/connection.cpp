@@ -130,16 +130,6 @@ SQLRETURN TConnectionImpl::SQLGetConnectAttrW(SQLINTEGER aAttribute, const TText
   return ForwardText(call, aValue, aLength, Diagnostics());
 }
 
-SQLRETURN TConnectionImpl::SQLGetConnectOptionW(SQLUSMALLINT aOption, SQLPOINTER aValue) {
-  const auto call = [&](SQLPOINTER value, SQLSMALLINT /*size*/) {
-    return SqliteOdbc().SQLGetConnectOption(GetSQLiteHandle().Get(), aOption, value);
-  };
-  if (!IsTextConnectAttribute(aOption)) return call(TNumberBuffer(aValue).Get(), 0);
-  SQLINTEGER length = 0;
-  return ForwardText(call, TTextBuffer::InBytes(aValue, SQL_MAX_OPTION_STRING_LENGTH), &length,
-                     Diagnostics());
-}
-
 SQLRETURN TConnectionImpl::SQLGetFunctions(SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported) {
   if (!aSupported) throw ERefused("HY009");
   AnswerFunctions(aFunction, aSupported);

@@ -34,7 +34,6 @@ class TConnectionImpl final : public TAbstractOdbc {
 
   SQLRETURN SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER aValue, SQLINTEGER aLength);
   SQLRETURN SQLGetConnectAttrW(SQLINTEGER aAttribute, const TTextBuffer& aValue, SQLINTEGER* aLength);
-  SQLRETURN SQLGetConnectOptionW(SQLUSMALLINT aOption, SQLPOINTER aValue);
   SQLRETURN SQLGetFunctions(SQLUSMALLINT aFunction, SQLUSMALLINT* aSupported);
   SQLRETURN SQLGetInfoW(SQLUSMALLINT aInfoType, const TTextBuffer& aValue, SQLSMALLINT* aLength);
 

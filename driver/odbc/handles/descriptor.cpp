@@ -86,12 +86,6 @@ const TSqliteHandle& TDescImpl::GetSQLiteHandle() const {
   return FStatement.LastingStatement();
 }
 
-void TDescImpl::Refuse() const {
-  // An implementation row descriptor is the driver's to fill; the others the driver does not keep.
-  if (FKind == dkImpRow) throw ERefused("HY016");
-  throw ERefused(kNotImplemented);
-}
-
 SQLSMALLINT TDescImpl::Count() const {
   switch (FKind) {
     case dkImpRow:

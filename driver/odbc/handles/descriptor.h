@@ -32,8 +32,6 @@ class TDescImpl final : public TAbstractOdbc {
   SQLRETURN SQLGetDescFieldW(SQLSMALLINT aRecord, SQLSMALLINT aField, SQLPOINTER aValue, SQLINTEGER aSize,
                              SQLINTEGER* aLength);
   SQLRETURN SQLGetDescRecW(SQLSMALLINT aRecord, const TDescRecBuffers& aBuffers);
-  // The application may change none of them: the row descriptors follow the statement's own calls.
-  [[noreturn]] void Refuse() const;
 
  protected:
   const TSqliteHandle& GetSQLiteHandle() const override;

@@ -89,7 +89,8 @@ bool TStmtImpl::IsDescriptionOfResult() const {
 SQLRETURN TStmtImpl::Prepare() {
   return FJob.WhileCancelable([this] {
     CloseResultAndDescription();
-    TPrepareResult prepared = FSession.FServer->Prepare(FSession.FId, FStatement);
+    TPrepareResult prepared = AwaitPrepared([server = FSession.FServer, sessionId = FSession.FId,
+                                             sql = FStatement] { return server->Prepare(sessionId, sql); });
     const SQLRETURN result = FResult.OpenFile(std::move(prepared.FFileName), "");
     FPreparedFields = std::move(prepared.FFields);
     return result;

@@ -24,9 +24,6 @@ struct TObjectName {
   };
   TObjectName(TPart aCatalog, TPart aSchema, TPart aTable);
 
-  // As the server knows tables: the parts joined by ".", in upper case, without the escapes of a pattern.
-  std::string JoinObjectName() const;
-
   std::optional<std::string> FCatalog;
   std::optional<std::string> FSchema;
   std::optional<std::string> FTable;
@@ -78,6 +75,8 @@ class TStmtImpl final : public TAbstractOdbc {
   SQLRETURN GetTables(const TObjectName& aName, const std::optional<std::string>& aTableTypes);
   SQLRETURN GetColumns(const TObjectName& aName, const std::optional<std::string>& aColumn);
   SQLRETURN GetStatistics(const TObjectName& aName, SQLUSMALLINT aUnique);
+  SQLRETURN GetForeignKeys(const TObjectName& aPrimary, const TObjectName& aForeign);
+  SQLRETURN GetColumnPrivileges(const TObjectName& aName, const std::optional<std::string>& aColumn);
   SQLRETURN SQLGetTypeInfoW(SQLSMALLINT aDataType);
   SQLRETURN SQLTablePrivilegesW(const TObjectName& aName);
 
@@ -132,6 +131,7 @@ class TStmtImpl final : public TAbstractOdbc {
   // The server's file with the tables that may match; the names that do, in their order.
   std::filesystem::path ServerTableList(const class TNamePattern& aPattern);
   std::vector<std::string> ListTables(const class TNamePattern& aPattern);
+  std::optional<TResultFile> TableFields(const std::string& aTable, const class TNamePattern& aAsked);
   void SetMaxRows(SQLULEN aMaxRows);
 
   const std::shared_ptr<TConnectionImpl> FConnection;

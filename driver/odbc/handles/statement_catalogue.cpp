@@ -29,6 +29,37 @@ constexpr TColumnDef kColumnsColumns[] = {
     {"COLUMN_DEF", "varchar(254)"},  {"SQL_DATA_TYPE", "smallint"},   {"SQL_DATETIME_SUB", "smallint"},
     {"CHAR_OCTET_LENGTH", "int"},    {"ORDINAL_POSITION", "int"},     {"IS_NULLABLE", "varchar(254)"}};
 
+constexpr TColumnDef kStatisticsColumns[] = {{"TABLE_CAT", "varchar(128)"},
+                                             {"TABLE_SCHEM", "varchar(128)"},
+                                             {"TABLE_NAME", "varchar(128)"},
+                                             {"NON_UNIQUE", "smallint"},
+                                             {"INDEX_QUALIFIER", "varchar(128)"},
+                                             {"INDEX_NAME", "varchar(128)"},
+                                             {"TYPE", "smallint"},
+                                             {"ORDINAL_POSITION", "smallint"},
+                                             {"COLUMN_NAME", "varchar(128)"},
+                                             {"ASC_OR_DESC", "char(1)"},
+                                             {"CARDINALITY", "int"},
+                                             {"PAGES", "int"},
+                                             {"FILTER_CONDITION", "varchar(128)"}};
+
+constexpr TColumnDef kForeignKeysColumns[] = {
+    {"PKTABLE_CAT", "varchar(128)"},   {"PKTABLE_SCHEM", "varchar(128)"}, {"PKTABLE_NAME", "varchar(128)"},
+    {"PKCOLUMN_NAME", "varchar(128)"}, {"FKTABLE_CAT", "varchar(128)"},   {"FKTABLE_SCHEM", "varchar(128)"},
+    {"FKTABLE_NAME", "varchar(128)"},  {"FKCOLUMN_NAME", "varchar(128)"}, {"KEY_SEQ", "smallint"},
+    {"UPDATE_RULE", "smallint"},       {"DELETE_RULE", "smallint"},       {"FK_NAME", "varchar(128)"},
+    {"PK_NAME", "varchar(128)"},       {"DEFERRABILITY", "smallint"}};
+
+constexpr TColumnDef kTablePrivilegesColumns[] = {
+    {"TABLE_CAT", "varchar(128)"}, {"TABLE_SCHEM", "varchar(128)"}, {"TABLE_NAME", "varchar(128)"},
+    {"GRANTOR", "varchar(128)"},   {"GRANTEE", "varchar(128)"},     {"PRIVILEGE", "varchar(128)"},
+    {"IS_GRANTABLE", "varchar(3)"}};
+
+constexpr TColumnDef kColumnPrivilegesColumns[] = {
+    {"TABLE_CAT", "varchar(128)"},   {"TABLE_SCHEM", "varchar(128)"}, {"TABLE_NAME", "varchar(128)"},
+    {"COLUMN_NAME", "varchar(128)"}, {"GRANTOR", "varchar(128)"},     {"GRANTEE", "varchar(128)"},
+    {"PRIVILEGE", "varchar(128)"},   {"IS_GRANTABLE", "varchar(3)"}};
+
 constexpr TColumnDef kTypeInfoColumns[] = {{"TYPE_NAME", "varchar(128)"},
                                            {"DATA_TYPE", "smallint"},
                                            {"COLUMN_SIZE", "int"},
@@ -101,12 +132,6 @@ TObjectName::TObjectName(TPart aCatalog, TPart aSchema, TPart aTable) {
   FTable = read(aTable);
 }
 
-std::string TObjectName::JoinObjectName() const {
-  std::vector<std::string> parts{FCatalog.value_or(""), FSchema.value_or(""), FTable.value_or("")};
-  std::erase(parts, "");
-  return RemoveChars(UpperCase(Join(parts, ".")), "\\");
-}
-
 SQLRETURN TStmtImpl::OpenOwnRows(std::filesystem::path aFile) {
   CloseResultAndDescription();
   return FResult.OpenFile(std::move(aFile), "");
@@ -115,15 +140,35 @@ SQLRETURN TStmtImpl::OpenOwnRows(std::filesystem::path aFile) {
 // The server knows no patterns: it lists one table of an exact name, or all. It refuses a name that is none
 // of its tables, and knows the generic names only in its whole list, which then decides.
 std::filesystem::path TStmtImpl::ServerTableList(const TNamePattern& aPattern) {
-  const std::string types(kTableType);
+  const auto list = [this](const std::string& aName) {
+    return AwaitFile([server = FSession.FServer, sessionId = FSession.FId, aName] {
+      return server->GetTableList(sessionId, aName, std::string(kTableType));
+    });
+  };
   if (aPattern.Literal()) {
     try {
-      return FSession.FServer->GetTableList(FSession.FId, *aPattern.Literal(), types);
+      return list(*aPattern.Literal());
+    } catch (const EAbort&) {
+      throw;
     } catch (const std::exception& error) {
       Logger().Log(llDebug, "Listing all tables after: {}", error.what());
     }
   }
-  return FSession.FServer->GetTableList(FSession.FId, "", types);
+  return list("");
+}
+
+// Nothing for a name that the server does not list; any other failure is one.
+std::optional<TResultFile> TStmtImpl::TableFields(const std::string& aTable, const TNamePattern& aAsked) {
+  try {
+    return TResultFile(AwaitFile([server = FSession.FServer, sessionId = FSession.FId, aTable] {
+      return server->GetTableFields(sessionId, aTable);
+    }));
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    if (aAsked.Literal() && ListTables(aAsked).empty()) return std::nullopt;
+    throw;
+  }
 }
 
 std::vector<std::string> TStmtImpl::ListTables(const TNamePattern& aPattern) {
@@ -185,14 +230,8 @@ SQLRETURN TStmtImpl::GetColumns(const TObjectName& aName, const std::optional<st
     tables = tablePattern.Literal() ? std::vector{*tablePattern.Literal()} : ListTables(tablePattern);
   }
   for (const std::string& table : tables) {
-    std::optional<TResultFile> file;
-    try {
-      file.emplace(FSession.FServer->GetTableFields(FSession.FId, table));
-    } catch (const std::exception&) {
-      // A name that the server does not list has no columns; any other failure is one.
-      if (tablePattern.Literal() && ListTables(tablePattern).empty()) continue;
-      throw;
-    }
+    const std::optional<TResultFile> file = TableFields(table, tablePattern);
+    if (!file) continue;
     TSqliteDatabase database(file->Path(), TSqliteMode::smReadOnly);
     const std::optional<std::string> name = StoredTable(database, table);
     if (!name) continue;
@@ -233,13 +272,55 @@ SQLRETURN TStmtImpl::GetColumns(const TObjectName& aName, const std::optional<st
   return OpenOwnRows(answer.Finish());
 }
 
+// The indexes of the server's file are those of the table; the unique ones come first, as the standard
+// orders.
 SQLRETURN TStmtImpl::GetStatistics(const TObjectName& aName, SQLUSMALLINT aUnique) {
-  CloseResultAndDescription();
-  const std::string name = aName.JoinObjectName();
-  return FResult.OpenCatalogue(FSession.FServer->GetTableFields(FSession.FId, name), [&](SQLHSTMT statement) {
-    return SqliteOdbc().SQLStatistics(statement, nullptr, 0, nullptr, 0, Narrow(name), SQL_NTS, aUnique,
-                                      SQL_QUICK);
-  });
+  if (!aName.FTable) throw ERefused("HY009");
+  if (aUnique != SQL_INDEX_UNIQUE && aUnique != SQL_INDEX_ALL) throw ERefused("HY100");
+  TCatalogueFile answer(kStatisticsColumns);
+  // The arguments are names, not patterns.
+  const TNamePattern table(aName.FTable, true);
+  if (MatchesTheUnnamed(aName.FCatalog, true) && MatchesTheUnnamed(aName.FSchema, true) && table.Literal()) {
+    if (const std::optional<TResultFile> file = TableFields(*table.Literal(), table)) {
+      TSqliteDatabase database(file->Path(), TSqliteMode::smReadOnly);
+      if (const std::optional<std::string> name = StoredTable(database, *table.Literal())) {
+        TSqliteStatement indexes = database.Prepare(
+            "select l.\"unique\", l.name, i.seqno, i.name from pragma_index_list(?1) l, "
+            "pragma_index_info(l.name) i where l.\"unique\" or ?2 order by 1 desc, 2, 3");
+        indexes.BindText(1, *name);
+        indexes.BindInteger(2, aUnique == SQL_INDEX_ALL ? 1 : 0);
+        while (indexes.Step()) {
+          answer.AddRow({{},
+                         {},
+                         *name,
+                         indexes.Integer(0) != 0 ? SQL_FALSE : SQL_TRUE,
+                         {},
+                         std::string(indexes.Text(1)),
+                         SQL_INDEX_OTHER,
+                         indexes.Integer(2) + 1,
+                         std::string(indexes.Text(3)),
+                         std::string("A"),
+                         {},
+                         {},
+                         {}});
+        }
+      }
+    }
+  }
+  return OpenOwnRows(answer.Finish());
+}
+
+// The source has no keys between its tables.
+SQLRETURN TStmtImpl::GetForeignKeys(const TObjectName& aPrimary, const TObjectName& aForeign) {
+  if (!aPrimary.FTable && !aForeign.FTable) throw ERefused("HY009");
+  return OpenOwnRows(TCatalogueFile(kForeignKeysColumns).Finish());
+}
+
+// Rights are the server's to check, on each query; it tells the driver of none.
+SQLRETURN TStmtImpl::GetColumnPrivileges(const TObjectName& aName,
+                                         const std::optional<std::string>& aColumn) {
+  if (!aName.FTable || (FMetadataId && (!aName.FSchema || !aColumn))) throw ERefused("HY009");
+  return OpenOwnRows(TCatalogueFile(kColumnPrivilegesColumns).Finish());
 }
 
 // The types in which the server writes its columns, and only those: each column is described as one of them.
@@ -280,12 +361,8 @@ SQLRETURN TStmtImpl::SQLGetTypeInfoW(SQLSMALLINT aDataType) {
 }
 
 SQLRETURN TStmtImpl::SQLTablePrivilegesW(const TObjectName& aName) {
-  CloseResultAndDescription();
-  return FResult.OpenWithoutFile([&](SQLHSTMT statement) {
-    return SqliteOdbc().SQLTablePrivileges(statement, Narrow(aName.FCatalog.value_or("")), SQL_NTS,
-                                           Narrow(aName.FSchema.value_or("")), SQL_NTS,
-                                           Narrow(aName.FTable.value_or("")), SQL_NTS);
-  });
+  if (FMetadataId && (!aName.FSchema || !aName.FTable)) throw ERefused("HY009");
+  return OpenOwnRows(TCatalogueFile(kTablePrivilegesColumns).Finish());
 }
 
 }  // namespace dravik::driver

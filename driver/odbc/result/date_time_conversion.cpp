@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <optional>
+
+#include <fmt/format.h>
 
 #include "driver/odbc/base/odbc_buffer.h"
 #include "platform/ascii.h"
@@ -172,6 +175,24 @@ TOutcome ToDateTime(std::string_view aText, SQLSMALLINT aSqlType, SQLSMALLINT aC
   if (!value.FHasDate) SetToday(v);
   StoreAs<SQL_TIMESTAMP_STRUCT>(aTarget, v);
   return value.FDropsDigits ? kPartDropped : TOutcome();
+}
+
+std::optional<std::string> DateTimeText(std::string_view aText, SQLSMALLINT aSqlType) {
+  const std::optional<TDateTime> parsed = Parse(aText);
+  if (!parsed || !parsed->FHasDate || parsed->FDropsDigits) return std::nullopt;
+  const SQL_TIMESTAMP_STRUCT& v = parsed->FValue;
+  std::string text = fmt::format("{:04}-{:02}-{:02}", v.year, v.month, v.day);
+  if (aSqlType == SQL_TYPE_DATE || aSqlType == SQL_DATE) {
+    if (parsed->FHasTime) return std::nullopt;
+    return text;
+  }
+  fmt::format_to(std::back_inserter(text), " {:02}:{:02}:{:02}", v.hour, v.minute, v.second);
+  if (v.fraction != 0) {
+    std::string fraction = fmt::format("{:09}", v.fraction);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text;
 }
 
 }  // namespace dravik::driver

@@ -2,6 +2,8 @@
 
 #include <sqlext.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "driver/odbc/result/number_conversion.h"
@@ -22,5 +24,10 @@ bool HoldsDatesOrTimes(SQLSMALLINT aSqlType);
 // column that holds no dates, or no times, and "22018" for a text that is none; "01S07" when a time, or a
 // fraction of a second, is dropped.
 TOutcome ToDateTime(std::string_view aText, SQLSMALLINT aSqlType, SQLSMALLINT aCType, SQLPOINTER aTarget);
+
+// The standard's text of a value of a date column ("2024-06-28") or of a date and time column
+// ("2024-06-28 12:05:07", with the fraction of a second after a "." when there is one), whichever way the
+// file writes it; nothing for a value that is no such date, which then stands as it is.
+std::optional<std::string> DateTimeText(std::string_view aText, SQLSMALLINT aSqlType);
 
 }  // namespace dravik::driver

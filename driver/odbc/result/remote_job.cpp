@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "driver/odbc/link/background_work.h"
+#include "platform/files.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 #include "server/foundation/logger.h"
@@ -45,7 +46,23 @@ void EndJob(IServer& aServer, std::int32_t aSessionId, std::int32_t aJobId) {
   }
 }
 
+void DeleteLateFile(const std::filesystem::path& aFile) {
+  TOwnedFile late(aFile);
+  Logger().Log(llDebug, "Deleting the file of a cancelled call: {}", aFile.string());
+}
+
 }  // namespace
+
+std::filesystem::path AwaitFile(std::function<std::filesystem::path()> aCall) {
+  return AwaitUnlessStopped<std::filesystem::path>(TRequestStopScope::Current(), std::move(aCall),
+                                                   DeleteLateFile);
+}
+
+TPrepareResult AwaitPrepared(std::function<TPrepareResult()> aCall) {
+  return AwaitUnlessStopped<TPrepareResult>(
+      TRequestStopScope::Current(), std::move(aCall),
+      [](const TPrepareResult& aLate) { DeleteLateFile(aLate.FFileName); });
+}
 
 TRemoteJob::TCall::TCall(TRemoteJob& aJob) : FJob(aJob), FStop(aJob.StartCall()), FScope(FStop) {}
 

@@ -3,6 +3,7 @@
 #include <sqltypes.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -97,5 +98,11 @@ class TRemoteJob {
   bool FIsInCall = false;
   std::stop_source FCancel;  // of the call in progress
 };
+
+// A server call that hands out a file, such as a catalogue file or that of Prepare, made on a thread of its
+// own so that a Cancel ends the wait at once (see AwaitUnlessStopped). The server hands a file out only once,
+// so nobody will read the one that a late answer names: it is deleted.
+std::filesystem::path AwaitFile(std::function<std::filesystem::path()> aCall);
+TPrepareResult AwaitPrepared(std::function<TPrepareResult()> aCall);
 
 }  // namespace dravik::driver

@@ -17,6 +17,7 @@ struct TFileColumn {
 class TResultFile {
  public:
   explicit TResultFile(std::filesystem::path aPath) : FFile(std::move(aPath)) {}
+  TResultFile(TResultFile&&) noexcept = default;
   ~TResultFile();
 
   const std::filesystem::path& Path() const { return FFile.Path(); }

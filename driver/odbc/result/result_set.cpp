@@ -5,8 +5,7 @@
 
 namespace dravik::driver {
 
-TResultSet::TResultSet(TSqliteEnvironment& aEnvironment)
-    : FEnvironment(aEnvironment), FMemory(aEnvironment, kInMemoryDatabase) {}
+TResultSet::TResultSet(TSqliteEnvironment& aEnvironment) : FMemory(aEnvironment, kInMemoryDatabase) {}
 
 SQLRETURN TResultSet::OpenFile(std::filesystem::path aFile, const std::string& aOrderClause) {
   Clear();
@@ -22,22 +21,6 @@ SQLRETURN TResultSet::OpenFile(std::filesystem::path aFile, const std::string& a
   for (const TFileColumn& column : FFileColumns) columns.push_back(QuotedStr(column.FName, '"'));
   FQuery = fmt::format("select {} from {}.Data {}", Join(columns, ", "), QuotedStr(name, '"'), aOrderClause);
   return Reopen();
-}
-
-SQLRETURN TResultSet::OpenCatalogue(std::filesystem::path aFile, const TCatalogueCall& aCall) {
-  Clear();
-  const std::string path = FFile.emplace(std::move(aFile)).Path();
-  // That driver has no quoting: the rest of the path would be read as further settings.
-  if (path.find(';') != std::string::npos)
-    throw Exception("Cannot open \"{}\": the path holds a semicolon.", path);
-  const std::string connectionString = "Database=" + path;
-  Logger().Log(llDebug, "Connecting DB using connection string: {}", connectionString);
-  return Opened(aCall(FCatalogue.emplace(FEnvironment, connectionString).Statement().Get()));
-}
-
-SQLRETURN TResultSet::OpenWithoutFile(const TCatalogueCall& aCall) {
-  Clear();
-  return Opened(aCall(Statement().Get()));
 }
 
 SQLRETURN TResultSet::Reopen() {
@@ -76,7 +59,6 @@ void TResultSet::Clear() noexcept {
 
 void TResultSet::ReleaseFile() noexcept {
   FIsOpen = false;
-  FCatalogue.reset();
   FMemory.DetachDatabase(FDBName);
   FDBName.clear();
   FFile.reset();

@@ -19,16 +19,11 @@ namespace dravik::driver {
 // read.
 class TResultSet {
  public:
-  // Makes the SQLite ODBC driver answer a catalogue function on the given statement.
-  using TCatalogueCall = std::function<SQLRETURN(SQLHSTMT)>;
-
   explicit TResultSet(TSqliteEnvironment& aEnvironment);
   ~TResultSet() { Clear(); }
 
-  // Each of these replaces what was there. The first two own the file from the call on.
+  // Replaces what was there, and owns the file from the call on.
   SQLRETURN OpenFile(std::filesystem::path aFile, const std::string& aOrderClause);
-  SQLRETURN OpenCatalogue(std::filesystem::path aFile, const TCatalogueCall& aCall);
-  SQLRETURN OpenWithoutFile(const TCatalogueCall& aCall);
   // Reads the file of OpenFile once more from its start.
   SQLRETURN Reopen();
   // Ends the reading; the file and the columns stay.
@@ -43,8 +38,8 @@ class TResultSet {
   // From 1. Refuses any other number.
   const TColumn& Column(SQLUSMALLINT aNumber) const;
 
-  // The catalogue's statement while there is one, else the one on the in-memory database.
-  const TSqliteHandle& Statement() const { return (FCatalogue ? *FCatalogue : FMemory).Statement(); }
+  // The one on the in-memory database.
+  const TSqliteHandle& Statement() const { return FMemory.Statement(); }
   // The one whose attributes last as long as this object.
   const TSqliteHandle& LastingStatement() const { return FMemory.Statement(); }
 
@@ -57,13 +52,11 @@ class TResultSet {
  private:
   SQLRETURN Opened(SQLRETURN aResult);
 
-  TSqliteEnvironment& FEnvironment;
   std::optional<TResultFile> FFile;
   std::vector<TFileColumn> FFileColumns;
   TSqliteCursor FMemory;
   std::string FDBName;  // under which FFile is attached to FMemory
   std::string FQuery;
-  std::optional<TSqliteCursor> FCatalogue;
   std::vector<TColumn> FColumns;
   bool FIsOpen = false;
   bool FIsScrollable = false;

@@ -72,7 +72,9 @@ SQLSMALLINT DefaultCType(SQLSMALLINT aSqlType) {
 
 TOutcome TValueReader::ReadBound(SQLUSMALLINT aColumn, const TTarget& aTarget) {
   FLastColumnRead = std::max(FLastColumnRead, aColumn);
-  if (aTarget.FType == SQL_C_CHAR && Room(aTarget) > 0 && !FResult.Column(aColumn).IsNumber()) {
+  const TColumn& column = FResult.Column(aColumn);
+  if (aTarget.FType == SQL_C_CHAR && Room(aTarget) > 0 && !column.IsNumber() &&
+      !HoldsDatesOrTimes(column.FType)) {
     return ReadDirectly(aColumn, aTarget);
   }
   const TOutcome outcome = Read(aColumn, aTarget);
@@ -111,7 +113,15 @@ TOutcome TValueReader::Read(SQLUSMALLINT aColumn, const TTarget& aTarget) {
 
   if (ComesInPieces(aTarget.FType)) {
     if (column.IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
-    FRest = aTarget.FType == SQL_C_WCHAR ? Widen(*text) : *text;
+    std::string_view value = *text;
+    // The file writes a date and time with a "T" between them, and midnight as the date alone.
+    if (aTarget.FType != SQL_C_BINARY && HoldsDatesOrTimes(column.FType)) {
+      if (std::optional<std::string> standard = DateTimeText(value, column.FType)) {
+        FDateTimeText = std::move(*standard);
+        value = FDateTimeText;
+      }
+    }
+    FRest = aTarget.FType == SQL_C_WCHAR ? Widen(value) : value;
     return NextPiece(aTarget);
   }
   const TNumberType* number = TNumberType::Find(aTarget.FType);

@@ -51,11 +51,12 @@ class TValueReader {
   const TResultSet& FResult;
   std::string FText = std::string(256, '\0');
   std::u16string FWideText;
+  std::string FDateTimeText;  // a date or time of FText, written as the standard has it
 
   SQLUSMALLINT FLastColumnRead = 0;  // no column behind it has been touched in this row
   SQLUSMALLINT FPieceColumn = 0;     // the column and type of the last GetData in this row
   SQLSMALLINT FPieceType = 0;
-  std::string_view FRest;  // the bytes of FText or FWideText that have not been handed out
+  std::string_view FRest;  // the bytes of FText, FDateTimeText or FWideText that have not been handed out
 };
 
 }  // namespace dravik::driver

@@ -125,7 +125,8 @@ TEST_F(Answers, TheFunctionsThatWorkAreNamedAndNoOthers) {
   std::array<SQLUSMALLINT, 100> odbc2{};
   ASSERT_EQ(DRIVER(SQLGetFunctions)(own, SQL_API_ALL_FUNCTIONS, odbc2.data()), SQL_SUCCESS);
   for (SQLUSMALLINT function = 0; function < SQL_API_ODBC3_ALL_FUNCTIONS_SIZE * 16; ++function) {
-    const bool isManagers = function == SQL_API_SQLDRIVERS || function == SQL_API_SQLALLOCHANDLESTD;
+    const bool isManagers = function == SQL_API_SQLDRIVERS || function == SQL_API_SQLDATASOURCES ||
+                            function == SQL_API_SQLALLOCHANDLESTD;
     const SQLUSMALLINT exists = SQL_FUNC_EXISTS(ours.data(), function);
     if (!isManagers) {
       EXPECT_EQ(SQL_FUNC_EXISTS(told.data(), function), exists) << function;
@@ -140,13 +141,56 @@ TEST_F(Answers, TheFunctionsThatWorkAreNamedAndNoOthers) {
   }
   for (const SQLUSMALLINT refused :
        {SQL_API_SQLBINDPARAMETER, SQL_API_SQLPRIMARYKEYS, SQL_API_SQLSPECIALCOLUMNS, SQL_API_SQLPROCEDURES,
-        SQL_API_SQLPROCEDURECOLUMNS, SQL_API_SQLBULKOPERATIONS})
+        SQL_API_SQLPROCEDURECOLUMNS, SQL_API_SQLBULKOPERATIONS, SQL_API_SQLCOPYDESC, SQL_API_SQLSETDESCFIELD,
+        SQL_API_SQLSETDESCREC})
     EXPECT_FALSE(SQL_FUNC_EXISTS(told.data(), refused)) << refused;
   for (const SQLUSMALLINT working : {SQL_API_SQLTABLES, SQL_API_SQLCOLUMNS, SQL_API_SQLGETDESCFIELD,
                                      SQL_API_SQLFETCHSCROLL, SQL_API_SQLCANCEL})
     EXPECT_TRUE(SQL_FUNC_EXISTS(told.data(), working)) << working;
 
   EXPECT_EQ(Outcome(SQLPrimaryKeysW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS)), "IM001");
+
+  // What is named works: the catalogue functions answer with the standard's columns, and a parameter that no
+  // statement can have is refused.
+  FServer.Play({.FDescriptionFile = "create table T (N integer)"});
+  const std::pair<std::function<SQLRETURN()>, SQLSMALLINT> catalogue[] = {
+      {[&] {
+         return SQLStatisticsW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, SQL_INDEX_ALL,
+                               SQL_QUICK);
+       },
+       13},
+      {[&] {
+         return SQLForeignKeysW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, nullptr, 0, nullptr,
+                                0, nullptr, 0);
+       },
+       14},
+      {[&] {
+         return SQLColumnPrivilegesW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, nullptr, 0);
+       },
+       8},
+      {[&] { return SQLTablePrivilegesW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS); }, 7},
+  };
+  for (const auto& [call, columns] : catalogue) {
+    SQLFreeStmt(FStatement, SQL_CLOSE);
+    ASSERT_EQ(call(), SQL_SUCCESS) << columns;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(FStatement, &count);
+    EXPECT_EQ(count, columns);
+    EXPECT_EQ(SQLFetch(FStatement), SQL_NO_DATA) << columns;
+  }
+  SQLSMALLINT type = 0;
+  EXPECT_EQ(Outcome(SQLDescribeParam(FStatement, 1, &type, nullptr, nullptr, nullptr)), "07009");
+  EXPECT_EQ(type, 0);
+
+  // The calls of the second version reach the same attributes as those of the third.
+  SQLFreeStmt(FStatement, SQL_CLOSE);
+  ASSERT_EQ(Outcome(SQLSetScrollOptions(FStatement, SQL_CONCUR_READ_ONLY, SQL_SCROLL_STATIC, 1)), "ok");
+  SQLULEN cursor = 0;
+  SQLGetStmtAttrW(FStatement, SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
+  EXPECT_EQ(cursor, SQL_CURSOR_STATIC);
+  SQLUINTEGER isolation = 7;
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLGetConnectOptionW(FConnection, SQL_TXN_ISOLATION, &isolation)));
+  EXPECT_EQ(isolation, 0U);
 }
 
 }  // namespace

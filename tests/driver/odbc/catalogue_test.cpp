@@ -38,6 +38,12 @@ SQLRETURN ColumnsOf(SQLHSTMT aStatement, TArgument aCatalog, TArgument aSchema, 
                      aColumn.Get(), SQL_NTS);
 }
 
+SQLRETURN StatisticsOf(SQLHSTMT aStatement, TArgument aCatalog, TArgument aSchema, TArgument aTable,
+                       SQLUSMALLINT aUnique) {
+  return SQLStatisticsW(aStatement, aCatalog.Get(), SQL_NTS, aSchema.Get(), SQL_NTS, aTable.Get(), SQL_NTS,
+                        aUnique, SQL_QUICK);
+}
+
 // The server lists four tables and describes one of them; "FBNKXCUSTOMER" shows an underscore that was not
 // escaped.
 const std::string kCatalogue =
@@ -47,7 +53,9 @@ const std::string kCatalogue =
     "('', '', 'FBNK_ACCOUNT', 'TABLE', 'Accounts'), ('', '', 'FBNK_CUSTOMER$HIS', 'TABLE', ''), "
     "('', '', 'FBNKXCUSTOMER', 'TABLE', '');"
     "create table FBNK_CUSTOMER (_ID integer, SHORT_NAME character(35), OPENED date, CHANGED datetime, "
-    "CREDIT_LIMIT float, NOTE text)";
+    "CREDIT_LIMIT float, NOTE text);"
+    "create unique index FBNK_CUSTOMER_ID on FBNK_CUSTOMER (_ID);"
+    "create index BY_NAME on FBNK_CUSTOMER (SHORT_NAME, OPENED)";
 
 class Catalogue : public TDriverTest {
  protected:
@@ -196,6 +204,70 @@ TEST_F(Catalogue, TheCallsThatApplicationsMake) {
        {"_ID"},
        fields,
        true},
+      {"the indexes of a table, the unique ones first",
+       [](SQLHSTMT s) { return StatisticsOf(s, nullptr, nullptr, "fbnk_customer", SQL_INDEX_ALL); },
+       "ok",
+       {1, 2, 3, 4, 6, 7, 8, 9, 10},
+       {"NULL|NULL|FBNK_CUSTOMER|0|FBNK_CUSTOMER_ID|3|1|_ID|A",
+        "NULL|NULL|FBNK_CUSTOMER|1|BY_NAME|3|1|SHORT_NAME|A",
+        "NULL|NULL|FBNK_CUSTOMER|1|BY_NAME|3|2|OPENED|A"},
+       fields},
+      {"the unique indexes of the unnamed schema's table",
+       [](SQLHSTMT s) { return StatisticsOf(s, "", "", "FBNK_CUSTOMER", SQL_INDEX_UNIQUE); },
+       "ok",
+       {6, 9},
+       {"FBNK_CUSTOMER_ID|_ID"},
+       fields},
+      {"the indexes of a table that the server does not describe",
+       [](SQLHSTMT s) { return StatisticsOf(s, nullptr, nullptr, "NOPE", SQL_INDEX_ALL); },
+       "ok",
+       {6},
+       {},
+       {"GetTableFields NOPE"}},
+      {"the indexes of a table in a schema",
+       [](SQLHSTMT s) { return StatisticsOf(s, nullptr, "DBO", "FBNK_CUSTOMER", SQL_INDEX_ALL); },
+       "ok",
+       {6},
+       {},
+       {}},
+      {"the indexes of no table",
+       [](SQLHSTMT s) { return StatisticsOf(s, nullptr, nullptr, nullptr, SQL_INDEX_ALL); },
+       "HY009",
+       {},
+       {},
+       {}},
+      {"the keys between tables",
+       [](SQLHSTMT s) {
+         return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, TWide("FBNK_CUSTOMER"), SQL_NTS, nullptr, 0,
+                                nullptr, 0, nullptr, 0);
+       },
+       "ok",
+       {3},
+       {},
+       {}},
+      {"the keys of no table",
+       [](SQLHSTMT s) {
+         return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+       },
+       "HY009",
+       {},
+       {},
+       {}},
+      {"the rights on columns",
+       [](SQLHSTMT s) {
+         return SQLColumnPrivilegesW(s, nullptr, 0, nullptr, 0, TWide("FBNK_CUSTOMER"), SQL_NTS, TWide("%"),
+                                     SQL_NTS);
+       },
+       "ok",
+       {3},
+       {},
+       {}},
+      {"the rights on the columns of no table",
+       [](SQLHSTMT s) { return SQLColumnPrivilegesW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); },
+       "HY009",
+       {},
+       {},
+       {}},
       {"every type",
        [](SQLHSTMT s) { return SQLGetTypeInfoW(s, SQL_ALL_TYPES); },
        "ok",
@@ -305,9 +377,10 @@ TEST_F(Catalogue, TheRowDescriptorsFollowTheResultAndTheBindings) {
   };
   EXPECT_EQ(outcome(SQLGetDescFieldW(imp, 1, SQL_DESC_DATA_PTR, &data, 0, nullptr), imp), "HY091");
   EXPECT_EQ(outcome(SQLGetDescFieldW(app, 1, SQL_DESC_PRECISION, &type, 0, nullptr), app), "HYC00");
-  EXPECT_EQ(outcome(SQLSetDescFieldW(imp, 1, SQL_DESC_TYPE, Attribute(SQL_CHAR), 0), imp), "HY016");
-  EXPECT_EQ(outcome(SQLSetDescFieldW(app, 1, SQL_DESC_TYPE, Attribute(SQL_C_CHAR), 0), app), "HYC00");
-  EXPECT_EQ(SQLCopyDesc(imp, app), SQL_ERROR);
+  // The driver lacks the functions that change descriptors.
+  EXPECT_EQ(outcome(SQLSetDescFieldW(imp, 1, SQL_DESC_TYPE, Attribute(SQL_CHAR), 0), imp), "IM001");
+  EXPECT_EQ(outcome(SQLSetDescFieldW(app, 1, SQL_DESC_TYPE, Attribute(SQL_C_CHAR), 0), app), "IM001");
+  EXPECT_EQ(outcome(SQLCopyDesc(imp, app), app), "IM001");
   EXPECT_EQ(SQLGetDescFieldW(imp, 1, SQL_DESC_TYPE, &type, 0, nullptr), SQL_SUCCESS);
   EXPECT_EQ(Diagnostic(SQL_HANDLE_DESC, imp), "no record");
 

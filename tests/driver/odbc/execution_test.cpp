@@ -179,24 +179,36 @@ TEST_F(Execution, CancelEndsAWaitForASilentHostAtOnce) {
   struct TCase {
     std::string FMethod;
     std::function<SQLRETURN()> FCall;
-    TTexts FCalls;  // that the server has served in the end
+    TTexts FCalls;              // that the server has served in the end
+    bool FAnswersLate = false;  // instead of failing in the end
+    bool FIsLocal = true;
+  };
+  const auto prepare = [&] { return SQLPrepareW(FStatement, TWide("select c"), SQL_NTS); };
+  const auto columns = [&] {
+    return SQLColumnsW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, nullptr, 0);
   };
   const TCase cases[] = {
       {"Execute", [&] { return Execute("select a"); }, {"Execute select a, 0", "CancelJob 1", "FinishJob 1"}},
       {"GetJobStatus",
        [&] { return Execute("select b"); },
        {"Execute select b, 0", "CancelJob 2", "FinishJob 2"}},
-      {"Prepare", [&] { return SQLPrepareW(FStatement, TWide("select c"), SQL_NTS); }, {}},
-      {"GetTableFields",
-       [&] { return SQLColumnsW(FStatement, nullptr, 0, nullptr, 0, TWide("T"), SQL_NTS, nullptr, 0); },
-       {}},
+      {"Prepare", prepare, {}},
+      {"GetTableFields", columns, {}},
+      // The file of an answer that comes too late is deleted, wherever it lies.
+      {"Prepare", prepare, {"Prepare select c"}, true},
+      {"GetTableFields", columns, {"GetTableFields T", "GetFile"}, true, false},
+      {"GetTableList",
+       [&] { return SQLTablesW(FStatement, nullptr, 0, nullptr, 0, TWide("%"), SQL_NTS, nullptr, 0); },
+       {"GetTableList , TABLE"},
+       true},
   };
   int waits = 0;
   for (const TCase& item : cases) {
     FServer.Play({.FFiles = {Numbers("(1)")},
                   .FDescriptionFile = Numbers(""),
+                  .FIsLocal = item.FIsLocal,
                   .FSilentIn = item.FMethod,
-                  .FSilenceFails = item.FMethod != "Execute"});
+                  .FSilenceFails = item.FMethod != "Execute" && !item.FAnswersLate});
     auto call = std::async(std::launch::async, item.FCall);
     ASSERT_TRUE(WaitUntil([&] { return FServer.SilentCalls() > waits; })) << item.FMethod;
     ++waits;
@@ -213,7 +225,8 @@ TEST_F(Execution, CancelEndsAWaitForASilentHostAtOnce) {
         << item.FMethod << ": " << Join(FServer.Calls(), ", ");
     FServer.TakeCalls();
   }
-  EXPECT_TRUE(WaitUntil([&] { return FServer.FilesLeft().empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return FServer.FilesLeft().empty() && FileNames(FOdbc.TempDir()).empty(); }))
+      << Join(FServer.FilesLeft(), ", ") << "; " << Join(FileNames(FOdbc.TempDir()), ", ");
 }
 
 TEST_F(Execution, AFileThatIsNamedEarlyWaitsForTheJobsEnd) {

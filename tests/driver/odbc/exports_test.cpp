@@ -84,7 +84,7 @@ TEST(Library, ExportsItsEntryPointsOnlyAndLoadsNeitherManagerNorToolkit) {
   const std::string symbols =
       RunCommand({{"nm", "-D", "--defined-only", "--format=just-symbols", BuiltDriver()}}).FOutput;
   const auto names = Split(Trim(symbols), '\n');
-  EXPECT_EQ(names.size(), 68U);
+  EXPECT_EQ(names.size(), 62U);
   for (const std::string_view name : names)
     EXPECT_TRUE(name.starts_with("SQL") || name.starts_with("Config")) << name;
 
@@ -141,7 +141,7 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
   EXPECT_NE(CallEmpty(DRIVER(name), handle), SQL_INVALID_HANDLE) << #name
   CHECK(FEnv, SQLGetEnvAttr); CHECK(FEnv, SQLSetEnvAttr); CHECK(FDbc, SQLConnectW);
   CHECK(FDbc, SQLDriverConnectW); CHECK(FDbc, SQLGetConnectAttrW); CHECK(FDbc, SQLSetConnectAttrW);
-  CHECK(FDbc, SQLGetConnectOptionW); CHECK(FDbc, SQLGetFunctions); CHECK(FDbc, SQLGetInfoW);
+  CHECK(FDbc, SQLGetFunctions); CHECK(FDbc, SQLGetInfoW);
   CHECK(FDbc, SQLNativeSqlW); CHECK(FStmt, SQLGetData); CHECK(FStmt, SQLFetch); CHECK(FStmt, SQLSetPos);
   CHECK(FStmt, SQLCancel); CHECK(FStmt, SQLCloseCursor); CHECK(FStmt, SQLTablesW); CHECK(FStmt, SQLColumnsW);
   CHECK(FStmt, SQLStatisticsW); CHECK(FStmt, SQLGetTypeInfoW); CHECK(FStmt, SQLTablePrivilegesW);
@@ -167,7 +167,6 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
     DRIVER(SQLGetEnvAttr)(FEnv, number, nullptr, 10, nullptr);
     DRIVER(SQLGetInfoW)(FDbc, type, nullptr, 10, nullptr);
     DRIVER(SQLGetConnectAttrW)(FDbc, number, nullptr, 10, nullptr);
-    DRIVER(SQLGetConnectOptionW)(FDbc, type, nullptr);
   }
 
   for (const SQLINTEGER kind : {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_IMP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC}) {
@@ -179,7 +178,6 @@ TEST_F(Exports, NullHandlesAndBuffersDoNoHarm) {
       }
     }
     EXPECT_EQ(CallEmpty(DRIVER(SQLGetDescRecW), descriptor), SQL_ERROR);
-    EXPECT_EQ(CallEmpty(DRIVER(SQLSetDescFieldW), descriptor), SQL_ERROR);
     EXPECT_EQ(DRIVER(SQLGetDiagRecW)(SQL_HANDLE_DESC, descriptor, 1, nullptr, nullptr, nullptr, 0, nullptr),
               SQL_SUCCESS_WITH_INFO);
   }

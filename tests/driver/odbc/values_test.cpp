@@ -217,15 +217,50 @@ TEST_F(Values, DatesAndTimesArriveAsStructures) {
   EXPECT_EQ(timestamp(5), "22018 null");
 }
 
+// However the file writes them, dates and times arrive as text in the standard's form, bound or not, narrow
+// or wide; a value that is no date stays as it is.
+TEST_F(Values, DatesAndTimesAsTextHaveTheStandardsForm) {
+  Query("D date, T datetime, MIDNIGHT datetime, P datetime, ODD date",
+        "('1899-12-31', '2013-12-31T12:05:07', '2013-12-31', '2013-12-31T12:05:07.250', 'soon')");
+  const TTexts expected = {"1899-12-31", "2013-12-31 12:05:07", "2013-12-31 00:00:00",
+                           "2013-12-31 12:05:07.25", "soon"};
+  std::array<char, 40> narrow{};
+  std::array<SQLWCHAR, 40> wide{};
+  SQLBindCol(FStatement, 2, SQL_C_CHAR, narrow.data(), narrow.size(), nullptr);
+  SQLBindCol(FStatement, 4, SQL_C_WCHAR, wide.data(), sizeof wide, nullptr);
+  ASSERT_EQ(SQLFetch(FStatement), SQL_SUCCESS);
+  EXPECT_EQ(narrow.data(), expected[1]);
+  EXPECT_EQ(FromOdbcText(wide.data()), expected[3]);
+  TTexts seenNarrow;
+  TTexts seenWide;
+  for (SQLUSMALLINT column = 1; column <= expected.size(); ++column) {
+    SQLLEN length = 0;
+    SQLGetData(FStatement, column, SQL_C_CHAR, narrow.data(), narrow.size(), &length);
+    seenNarrow.emplace_back(narrow.data(), length);
+    SQLGetData(FStatement, column, SQL_C_WCHAR, wide.data(), sizeof wide, nullptr);
+    seenWide.push_back(FromOdbcText(wide.data()));
+  }
+  EXPECT_EQ(seenNarrow, expected);
+  EXPECT_EQ(seenWide, expected);
+
+  // A short buffer takes the same text in pieces, and is told its whole length.
+  std::array<char, 11> piece{};
+  SQLLEN length = 0;
+  EXPECT_EQ(Outcome(SQLGetData(FStatement, 3, SQL_C_CHAR, piece.data(), piece.size(), &length)), "01004");
+  EXPECT_STREQ(piece.data(), "2013-12-31");
+  EXPECT_EQ(length, 19);
+  EXPECT_EQ(Outcome(SQLGetData(FStatement, 3, SQL_C_CHAR, piece.data(), piece.size(), &length)), "ok");
+  EXPECT_STREQ(piece.data(), " 00:00:00");
+}
+
 // Every column type against every C type: a value arrives as it is, or with the warning that a part was
 // dropped, or not at all.
 TEST_F(Values, AValueWithoutASoundConversionIsAnError) {
   Query(
-      "I integer, B integer, F float, N text, W character(9), D date, T datetime, M datetime, S text, H "
-      "text, "
-      "Z date",
+      "I integer, B integer, F float, N text, W character(9), D date, T datetime, M datetime, P datetime, S "
+      "text, H text, Z date",
       "(100024, 1000123456789012, 43705.7, '42', 'soon', '2013-12-31', '2013-12-31T12:05:07', '2013-12-31', "
-      "' 2013-12-31 12:05:07.5', '12:05:07', null)");
+      "'2013-12-31T12:05:07.250', ' 2013-12-31 12:05:07.5', '12:05:07', null)");
   SQLFetch(FStatement);
   const auto cell = [&](SQLUSMALLINT aColumn, SQLSMALLINT aCType) -> std::string {
     SQL_TIMESTAMP_STRUCT v{};
@@ -291,9 +326,11 @@ TEST_F(Values, AValueWithoutASoundConversionIsAnError) {
       {"ok 2013-12-31", "07006", "ok 2013-12-31 0:0:0.0", "07006", "07006", "07006", "07006",
        "ok 2013-12-31"},
       {"01S07 2013-12-31", "ok 12:5:7", "ok 2013-12-31 12:5:7.0", "07006", "07006", "07006", "07006",
-       "ok 2013-12-31T12:05:07"},
+       "ok 2013-12-31 12:05:07"},
       {"ok 2013-12-31", "ok 0:0:0", "ok 2013-12-31 0:0:0.0", "07006", "07006", "07006", "07006",
-       "ok 2013-12-31"},
+       "ok 2013-12-31 00:00:00"},
+      {"01S07 2013-12-31", "01S07 12:5:7", "ok 2013-12-31 12:5:7.250000000", "07006", "07006", "07006",
+       "07006", "ok 2013-12-31 12:05:07.25"},
       {"01S07 2013-12-31", "01S07 12:5:7", "ok 2013-12-31 12:5:7.500000000", "22018", "22018", "22018",
        "07006", "ok  2013-12-31 12:05:07.5"},
       {"22018", "ok 12:5:7", fmt::format("ok {} 12:5:7.0", today), "22018", "22018", "22018", "07006",

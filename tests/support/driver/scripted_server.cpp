@@ -60,6 +60,7 @@ class TScriptedServer::TService final : public IOdbcApi {
   void Release() {
     const std::lock_guard lock(FLock);
     FIsReleased = true;
+    ++FReleases;
     FSilence.notify_all();
   }
 
@@ -138,8 +139,11 @@ class TScriptedServer::TService final : public IOdbcApi {
   void KeepSilent(std::unique_lock<std::mutex>& aLock, const std::string& aMethod) {
     if (aMethod != FScript.FSilentIn) return;
     ++FSilentCalls;
-    FSilence.wait(aLock, [this] { return FIsReleased; });
-    if (FScript.FSilenceFails) throw Exception("The host did not answer.");
+    // A wait ends as the script that it began under has it, whatever is played meanwhile.
+    const bool fails = FScript.FSilenceFails;
+    const int releases = FReleases;
+    FSilence.wait(aLock, [&] { return FIsReleased || FReleases != releases; });
+    if (fails) throw Exception("The host did not answer.");
   }
 
   std::string MakeFile(const TServerScript& aScript, const std::string& aSql, bool aPacked) const {
@@ -185,6 +189,7 @@ class TScriptedServer::TService final : public IOdbcApi {
   std::condition_variable FSilence;
   int FSilentCalls = 0;
   bool FIsReleased = false;
+  int FReleases = 0;
   httplib::Server FHttp;
   int FPort = 0;
   std::jthread FThread;

@@ -28,6 +28,14 @@ class BankTest(unittest.TestCase):
         self.assertIn("FBNK_ACCOUNT", [table.table_name for table in self.cursor.tables()])
         self.assertEqual([column.column_name for column in self.cursor.columns("FBNK_SECTOR")],
                          ["_ID", "DESCRIPTION", "SHORT_NAME"])
+        # A table that is not there, or not in the one unnamed schema, has no indexes; a real one is ours alone.
+        self.assertEqual(self.cursor.statistics("NO_SUCH_TABLE").fetchall(), [])
+        self.assertEqual(self.cursor.statistics("FBNK_SECTOR", schema="DBO").fetchall(), [])
+        tables = {(row.table_cat, row.table_schem, row.table_name) for row in self.cursor.statistics("FBNK_SECTOR")}
+        self.assertLessEqual(tables, {(None, None, "FBNK_SECTOR")})
+        self.assertEqual(len(self.cursor.statistics("FBNK_SECTOR").description), 13)
+        self.assertEqual(self.cursor.foreignKeys(table="FBNK_SECTOR").fetchall(), [])
+        self.assertEqual(len(self.cursor.description), 14)
 
     def test_numbers_and_dates_also_when_run_again(self):
         accounts = [(int(number), float(balance), datetime.datetime.strptime(opened, "%Y%m%d").date(),
