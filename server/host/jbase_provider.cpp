@@ -21,15 +21,40 @@ namespace {
 
 constexpr std::string_view kJbaseType = "JBASE";
 
+// The component has said nothing for as long as a caller may wait.
+struct EComponentSilent : EjBaseException {
+  using EjBaseException::EjBaseException;
+};
+
+std::string DurationText(std::chrono::milliseconds aTime) {
+  if (aTime.count() % 1000 == 0) return fmt::format("{} s", aTime.count() / 1000);
+  return fmt::format("{} ms", aTime.count());
+}
+
+EComponentSilent SilenceError(std::string_view aHostName, std::chrono::milliseconds aLimit) {
+  return EComponentSilent("coreclient.jar on {} did not answer within {}.", aHostName, DurationText(aLimit));
+}
+
 // Held while a component's version is checked and mended, so that no other check meets it half restarted. A
 // provider that waits for it gives up at its stop.
 class TUpdateLock {
  public:
   class THeld {
    public:
-    THeld(TUpdateLock& aLock, const std::stop_token& aStop) : FLock(aLock) {
+    // Without a limit the wait ends only at the stop; at the limit EComponentSilent is raised.
+    THeld(TUpdateLock& aLock, const std::stop_token& aStop, std::optional<std::chrono::milliseconds> aLimit,
+          std::string_view aHostName)
+        : FLock(aLock) {
       std::unique_lock lock(FLock.FGuard);
-      if (!FLock.FFreed.wait(lock, aStop, [this] { return !FLock.FIsHeld; })) throw EAbort();
+      const auto isFree = [this] { return !FLock.FIsHeld; };
+      if (aLimit) {
+        if (!FLock.FFreed.wait_for(lock, aStop, *aLimit, isFree)) {
+          if (aStop.stop_requested()) throw EAbort();
+          throw SilenceError(aHostName, *aLimit);
+        }
+      } else if (!FLock.FFreed.wait(lock, aStop, isFree)) {
+        throw EAbort();
+      }
       FLock.FIsHeld = true;
     }
     THeld(const THeld&) = delete;
@@ -123,6 +148,8 @@ class TjBaseProvider final : public TAbstractProvider {
   TRequest WithJobMembers(TRequest aRequest) const;
   std::string SendCommand(const TRequest& aRequest) const;
   std::string SendHandshake(const TRequest& aRequest) const;
+  std::string SendWatched(const TRequest& aRequest) const;
+  std::string SendBounded(const TRequest& aRequest, TSocket::TTime aLimit) const;
   std::string SendSelection(const TRequest& aRequest);
 
   std::vector<std::string_view> Lines(std::string_view aReply) const {
@@ -149,13 +176,19 @@ void TjBaseProvider::InitializeProvider() {
 
 void TjBaseProvider::CheckClientVersion() {
   const std::shared_ptr<TUpdateLock> update = FHosts->UpdateLockOf(FLink.Params());
-  const TUpdateLock::THeld held(*update, StopToken());
+  // A caller waits for another's check of a silent component no longer than for the component itself.
+  const TUpdateLock::THeld held(*update, StopToken(),
+                                CallerWaits() ? std::optional(FHosts->FLimits.FAnswer) : std::nullopt,
+                                GetAlias().GetHost());
   const std::string running = SendHandshake(TRequest("version"));
   const std::string jar = ReadFile(Context().Config().ConfigFolder() / "coreclient.jar");
   const std::string ours = ToHex(Md5(jar));
   if (running == ours) return;
 
-  const std::string size = SendHandshake(TRequest("update").Add("content", ToBase64(jar)));
+  // The component has just answered; writing the archive may take it longer than a handshake.
+  const std::string size = FLink.Exchange(FLink.Connect(StopToken()),
+                                          WithJobMembers(TRequest("update").Add("content", ToBase64(jar))),
+                                          StopToken(), FHosts->FLimits.FHandshake);
   if (ParseInt64(size).value_or(0) != std::ssize(jar)) {
     throw EClientUpdateFailed("Failed to update coreclient.jar. Copy it manually to T24 your environment.");
   }
@@ -174,11 +207,15 @@ void TjBaseProvider::LoadSysInfo() {
   }));
 }
 
-TT24Tables TjBaseProvider::LoadTableList() try {
-  return SelectTables();
-} catch (const std::exception& error) {
-  Logger().Log(llError, "Failed to select VOC file: {}\r\nClosing all shell sessions and retry.",
-               error.what());
+TT24Tables TjBaseProvider::LoadTableList() {
+  try {
+    return SelectTables();
+  } catch (const EComponentSilent&) {
+    throw;  // clearing its pool would not make it speak
+  } catch (const std::exception& error) {
+    Logger().Log(llError, "Failed to select VOC file: {}\r\nClosing all shell sessions and retry.",
+                 error.what());
+  }
   SendCommand(TRequest("clearpool"));
   return SelectTables();
 }
@@ -274,14 +311,31 @@ TRequest TjBaseProvider::WithJobMembers(TRequest aRequest) const {
 }
 
 std::string TjBaseProvider::SendCommand(const TRequest& aRequest) const {
+  if (CallerWaits()) return SendWatched(aRequest);
   const auto silence = HasJob() ? std::nullopt : std::optional(FHosts->FLimits.FCatalogue);
   return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(), silence);
 }
 
 // The stop of a job reaches these too, for a job connects its provider on its own thread.
 std::string TjBaseProvider::SendHandshake(const TRequest& aRequest) const {
+  if (CallerWaits()) return SendBounded(aRequest, FHosts->FLimits.FAnswer);
   return FLink.Exchange(FLink.Connect(StopToken()), WithJobMembers(aRequest), StopToken(),
                         FHosts->FLimits.FHandshake);
+}
+
+// A reply may take a host long to make, and the protocol has no sign of life meanwhile: whenever the
+// component has said nothing for half the bound, it must answer "version" within the other half.
+std::string TjBaseProvider::SendWatched(const TRequest& aRequest) const {
+  const TSocket::TTime half = FHosts->FLimits.FAnswer / 2;
+  return FLink.Exchange(FLink.Connect(StopToken(), FHosts->FLimits.FAnswer), WithJobMembers(aRequest),
+                        StopToken(), FHosts->FLimits.FCatalogue, half,
+                        [this, half] { SendBounded(TRequest("version"), half); });
+}
+
+std::string TjBaseProvider::SendBounded(const TRequest& aRequest, TSocket::TTime aLimit) const {
+  return FLink.Exchange(FLink.Connect(StopToken(), aLimit), WithJobMembers(aRequest), StopToken(), aLimit,
+                        aLimit,
+                        [this] { throw SilenceError(GetAlias().GetHost(), FHosts->FLimits.FAnswer); });
 }
 
 std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {

@@ -19,6 +19,10 @@ struct THostTimeLimits {
   std::chrono::milliseconds FHandshake = std::chrono::seconds(30);  // "version", "update", "getsysinfo"
   std::chrono::milliseconds FCatalogue = std::chrono::minutes(10);
   std::chrono::milliseconds FFinish = std::chrono::seconds(2);
+  // For a caller that waits, a service call: the longest that a silent component holds it. A live component
+  // answers a handshake in milliseconds; one that is still making a long reply answers "version" meanwhile,
+  // and is then given its catalogue limit.
+  std::chrono::milliseconds FAnswer = std::chrono::seconds(5);
 };
 
 // Registers "jBase": the provider that reads a T24 host's files through "coreclient.jar" there. Before its

@@ -36,6 +36,10 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   TAbstractProvider(const TAlias& aAlias, TProviderContext& aContext);
 
   void Connect() override;
+  void ConnectForJob() final {
+    FCallerWaits = false;
+    Connect();
+  }
   void Cancel() final { FStop.request_stop(); }
   void SetDefaultCompany(std::string_view aCompanyMnm) final { FDefaultCompany = aCompanyMnm; }
 
@@ -101,6 +105,9 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
   int JobId() const { return FJobId; }
   // Requested when the job stops. Unlike the job's own it is there for every call, a session's too.
   std::stop_token StopToken() const { return FStop.get_token(); }
+  // Whether a caller waits for what is asked now, and no stop can end the wait: then a silent back end must
+  // be given up after a short bound.
+  bool CallerWaits() const { return FCallerWaits && !HasJob(); }
   const TT24Table& JobTable() const { return FJobTable; }
   bool OnlyIdSelected() const { return FOnlyIdSelected; }
 
@@ -134,6 +141,7 @@ class TAbstractProvider : public IProvider, public IInfoProvider, private IWorke
 
   std::stop_source FStop;
   IJobInfo* FJob = nullptr;
+  bool FCallerWaits = true;
   int FJobId = 0;
   TT24Table FJobTable;
   bool FOnlyIdSelected = false;

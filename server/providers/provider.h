@@ -30,8 +30,13 @@ class IProvider {
  public:
   virtual ~IProvider() = default;
 
-  // Opens the way to the back end; raises its error, or EMissingSPFRecord when it is no T24 system.
+  // Opens the way to the back end; raises its error, or EMissingSPFRecord when it is no T24 system. For a
+  // caller that waits, as a service call does: this and all that it asks later wait on a back end that says
+  // nothing no longer than a short bound.
   virtual void Connect() = 0;
+  // As Connect, on the thread of a job whose stop calls Cancel: the back end may take the time that a busy
+  // host needs, for the stop ends the wait.
+  virtual void ConnectForJob() = 0;
   // Breaks off what this provider asks of its back end, now and for the rest of its life: for the provider
   // of one job, whose stop must reach its Connect too.
   virtual void Cancel() = 0;

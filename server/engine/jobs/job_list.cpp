@@ -79,7 +79,7 @@ std::shared_ptr<TJob> TJobList::StartNewJob(std::string_view aSQL, int aMaxRows,
     job->Start([this, &job = *job] {
       IProvider& provider = *job.GetProvider();
       const std::stop_callback onStop(job.StopToken(), [&provider] { provider.Cancel(); });
-      provider.Connect();
+      provider.ConnectForJob();
       AttachStages(job);
     });
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "server/host/wire/client_link.h"
 
+#include <chrono>
+
 #include "server/foundation/logger.h"
 #include "server/foundation/string_utils.h"
 #include "server/host/wire/reply.h"
@@ -17,9 +19,9 @@ TClientLink::TClientLink(TParamList aParams, ICoreClient& aClients)
       FPort(TextToIntDef(FParams.Get("port"), 0)),
       FClients(aClients) {}
 
-TSocket TClientLink::Connect(const std::stop_token& aStop) const {
-  std::optional<TSocket> socket = TryConnect(aStop);
-  if (!socket && (FClients.IsRunning(FParams) || Start())) socket = TryConnect(aStop);
+TSocket TClientLink::Connect(const std::stop_token& aStop, TSocket::TTime aLimit) const {
+  std::optional<TSocket> socket = TryConnect(aStop, aLimit);
+  if (!socket && (FClients.IsRunning(FParams) || Start())) socket = TryConnect(aStop, aLimit);
   if (!socket) {
     throw EJavaClientNotRunning(
         "Could not connect to Dravik java client. Make sure you started \"dravik_startup.sh\" command on T24 "
@@ -32,8 +34,9 @@ TSocket TClientLink::ConnectIfRunning(TSocket::TTime aLimit) const {
   return TSocket::Connect(FHost, FPort, aLimit);
 }
 
-std::optional<TSocket> TClientLink::TryConnect(const std::stop_token& aStop) const try {
-  return TSocket::Connect(FHost, FPort, kSocketTimeout, aStop);
+std::optional<TSocket> TClientLink::TryConnect(const std::stop_token& aStop, TSocket::TTime aLimit) const
+    try {
+  return TSocket::Connect(FHost, FPort, aLimit, aStop);
 } catch (const ESocketError& error) {
   Logger().Log(llDebug, error.what());
   return std::nullopt;
@@ -54,6 +57,26 @@ void TClientLink::Restart(std::string_view aHostName) const {
 
 std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
                                   std::optional<TSocket::TTime> aSilence) const {
+  return Exchange(std::move(aSocket), aRequest, aStop, [&](TSocket& aFrom, char* aBuffer, std::size_t aSize) {
+    return aFrom.Read(aBuffer, aSize, aStop, aSilence);
+  });
+}
+
+std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                                  TSocket::TTime aSilence, TSocket::TTime aCheckEvery,
+                                  const std::function<void()>& aCheck) const {
+  return Exchange(std::move(aSocket), aRequest, aStop, [&](TSocket& aFrom, char* aBuffer, std::size_t aSize) {
+    const auto deadline = std::chrono::steady_clock::now() + aSilence;
+    while (!aFrom.WaitForData(aCheckEvery, aStop)) {
+      aCheck();
+      if (std::chrono::steady_clock::now() >= deadline) break;  // the read below reports the time-out
+    }
+    return aFrom.Read(aBuffer, aSize, aStop, TSocket::TTime(0));
+  });
+}
+
+std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                                  const TReadFrom& aRead) const {
   if (Logger().IsLoggable(llDebug))
     Logger().Log(llDebug, "Request: {}", aRequest.Shown(FParams.Get("password")));
   TRequest request = aRequest;
@@ -63,7 +86,7 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
   std::string text;
   try {
     text = ReadFrame([&](char* buffer, std::size_t size) {
-      const std::size_t count = aSocket.Read(buffer, size, aStop, aSilence);
+      const std::size_t count = aRead(aSocket, buffer, size);
       received += count;
       return count;
     });

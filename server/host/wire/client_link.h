@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -26,8 +27,8 @@ class TClientLink {
 
   const TParamList& Params() const { return FParams; }
 
-  // Starts the component when it does not answer.
-  TSocket Connect(const std::stop_token& aStop) const;
+  // Starts the component when it does not answer. aLimit is for each try to connect.
+  TSocket Connect(const std::stop_token& aStop, TSocket::TTime aLimit = kConnectLimit) const;
   // For a request that means nothing to a component that has just been started.
   TSocket ConnectIfRunning(TSocket::TTime aLimit) const;
 
@@ -35,12 +36,22 @@ class TClientLink {
   // nothing.
   std::string Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
                        std::optional<TSocket::TTime> aSilence) const;
+  // As Exchange, for a reply that a host may take long to make: each time the component has sent nothing for
+  // aCheckEvery, aCheck is called, and raises unless the wait may go on.
+  std::string Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                       TSocket::TTime aSilence, TSocket::TTime aCheckEvery,
+                       const std::function<void()>& aCheck) const;
 
   // Only a component that this process has started can be restarted; aHostName is for the message.
   void Restart(std::string_view aHostName) const;
 
  private:
-  std::optional<TSocket> TryConnect(const std::stop_token& aStop) const;
+  static constexpr TSocket::TTime kConnectLimit{10'000};
+
+  std::optional<TSocket> TryConnect(const std::stop_token& aStop, TSocket::TTime aLimit) const;
+  using TReadFrom = std::function<std::size_t(TSocket&, char*, std::size_t)>;
+  std::string Exchange(TSocket aSocket, const TRequest& aRequest, const std::stop_token& aStop,
+                       const TReadFrom& aRead) const;
   bool Start() const;
 
   const TParamList FParams;

@@ -227,21 +227,60 @@ TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
   EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(bare.Id() ^ 1); }), kInvalidSession);
 }
 
+// A host that accepts connections and never answers: each call that waits on it ends at the bound that its
+// error names, and meanwhile the workers that they do not hold serve another client's query.
 TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
   const int port = FreePort();
   std::optional<TListener> silentHost(port);
   TRestClient client(FServer.AdminSettings());
   DefineAdminService(client)->DataSourceUpdate(
       {.FName = "SLOW", .FDSType = "TAFC", .FHost = fmt::format("127.0.0.1:{}", port)});
-  auto slow = std::async(std::launch::async, [&] { return ErrorOf([&] { Local("alias=SLOW"); }); });
-  std::optional<TSocket> connection = silentHost->Accept({});
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::future<std::string>> slow;
+  for (int call = 0; call < 16; ++call)
+    slow.push_back(std::async(std::launch::async, [&] { return ErrorOf([&] { Local("alias=SLOW"); }); }));
+  const std::optional<TSocket> connection = silentHost->Accept({});
 
   TApiSession session = Local();
   EXPECT_EQ(session.Await(session.Execute(kQuery)).FRowCount, 64);
-  EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
-  silentHost.reset();
-  connection.reset();
-  EXPECT_THAT(slow.get(), StartsWith("ERestError"));
+  EXPECT_EQ(slow.front().wait_for(0s), std::future_status::timeout);
+  for (auto& call : slow) {
+    EXPECT_EQ(call.get(),
+              fmt::format("ERestError: coreclient.jar on 127.0.0.1:{} did not answer within 5 s.", port));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+// Nobody can cancel the other calls of either service: a frozen component holds each of them no longer than
+// the bound that its error names.
+TEST_F(ClientService, ASilentHostHoldsUpNoOtherCallLongerThanItsBound) {
+  TApiSession session = Local();
+  IOdbcApi& api = session.Api();
+  TRestClient admin(FServer.AdminSettings());
+  const pid_t component = FServer.Bank().Component().ProcessId();
+  ASSERT_EQ(kill(component, SIGSTOP), 0);
+  siginfo_t stopped{};
+  waitid(P_PID, static_cast<id_t>(component), &stopped, WSTOPPED | WEXITED | WNOWAIT);
+
+  const std::string silent =
+      fmt::format("coreclient.jar on {} did not answer within 5 s.", FServer.Bank().Host());
+  const std::pair<const char*, std::function<std::string()>> calls[] = {
+      {"Connect", [&] { return ErrorOf([&] { Local(); }); }},
+      {"GetTableList", [&] { return ErrorOf([&] { api.GetTableList(session.Id(), "", ""); }); }},
+      {"GetTableFields", [&] { return ErrorOf([&] { api.GetTableFields(session.Id(), "FBNK_ACCOUNT"); }); }},
+      {"Prepare", [&] { return ErrorOf([&] { api.Prepare(session.Id(), "select * from FBNK_ACCOUNT"); }); }},
+      {"GetCompanyList", [&] { return ErrorOf([&] { api.GetCompanyList(session.Id()); }); }},
+      {"TestDataSource",
+       [&] { return DefineAdminService(admin)->TestDataSource({.FName = "bank"}).FErrorMsg; }},
+  };
+  for (const auto& [name, call] : calls) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(call(), HasSubstr(silent)) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << name;
+  }
+
+  kill(component, SIGCONT);
+  EXPECT_EQ(session.Await(session.Execute(kQuery)).FRowCount, 64);
 }
 
 // A job's own provider asks the component before the job can read. A silent component holds up neither the

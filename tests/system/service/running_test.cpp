@@ -8,8 +8,11 @@
 #include <future>
 
 #include "platform/ascii.h"
+#include "platform/cipher.h"
 #include "platform/socket.h"
 #include "protocol/services/admin_service.h"
+#include "tests/support/bank/component.h"
+#include "tests/support/bank/scripted_peer.h"
 #include "tests/support/error_of.h"
 #include "tests/support/server/api_session.h"
 #include "tests/support/server/running_server.h"
@@ -85,7 +88,7 @@ TEST_F(RunningService, StopsItsQueriesAndLeavesNothingBehind) {
   EXPECT_THAT(log, Not(HasSubstr(kGaveUp)));
 }
 
-TEST_F(RunningService, DoesNotWaitOutACallToASilentBackEnd) {
+TEST_F(RunningService, DoesNotWaitOutACallToABusyBackEnd) {
   const TRunningBank bank;
   bank.Register(FFolder.Path());
   AddEndlessQuery(bank);
@@ -103,12 +106,15 @@ TEST_F(RunningService, DoesNotWaitOutACallToASilentBackEnd) {
   // The job makes its file on its own thread, once it knows its columns.
   EXPECT_TRUE(WaitUntil([&] { return FileNames(FFolder.TempDir()).size() == 3; }));
 
-  const int port = FreePort();
-  TListener silentHost(port);
-  admin->DataSourceUpdate({.FName = "SILENT", .FDSType = "TAFC", .FHost = fmt::format("127.0.0.1:{}", port)});
+  // A host that answers its version checks and is slow to make its table list: a call may wait on it for
+  // minutes.
+  TScriptedPeer busyHost([](const std::string&) { return TAnswer::Stall(); });
+  busyHost.On("version", TAnswer::Data(ToHex(Md5(ReadFile(BuiltJar())))));
+  busyHost.On("getsysinfo", TAnswer::Data(R"({"IDM":"|","FM":"^","VM":"]","SM":"~","OS":"UNIX"})"));
+  admin->DataSourceUpdate({.FName = "BUSY", .FDSType = "TAFC", .FHost = busyHost.Host()});
   auto stuck = std::async(std::launch::async,
-                          [&] { return ErrorOf([&] { session.Api().Connect("alias=SILENT;ver=3"); }); });
-  const std::optional<TSocket> connection = silentHost.Accept({});
+                          [&] { return ErrorOf([&] { session.Api().Connect("alias=BUSY;ver=3"); }); });
+  ASSERT_TRUE(WaitUntil([&] { return !busyHost.Requests("gettablelist").empty(); }));
 
   service.Signal(SIGTERM);
   EXPECT_EQ(service.Wait(), 0);

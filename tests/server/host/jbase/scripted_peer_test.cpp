@@ -179,13 +179,38 @@ TEST_F(TScriptedHost, AFailedFinishCostsNoResult) {
   }
 }
 
-TEST_F(TScriptedHost, AStallBeforeThereIsAJobToCancelRunsOutOfTime) {
+// Nobody can cancel what a service call asks, so a component that says nothing is given up after a short
+// bound, named in the error. One that still answers "version" is working on a long reply, and may take until
+// the catalogue limit.
+TEST_F(TScriptedHost, ACallerWaitsOnASilentComponentOnlyBriefly) {
+  auto elapsed = [start = std::chrono::steady_clock::now()]() mutable {
+    const auto now = std::chrono::steady_clock::now();
+    return now - std::exchange(start, now);
+  };
+  const THostTimeLimits limits{.FCatalogue = 2s, .FAnswer = 1s};
+  const std::string silent = fmt::format("coreclient.jar on {} did not answer within 1 s.", FPeer.Host());
+  const auto connectError = [&] {
+    return ErrorOf([&] { TBankEngine(FPeer.Host(), limits).CreateJob(kQuery); });
+  };
+
   FPeer.On("gettablelist", TAnswer::Stall());
-  TBankEngine catalogue(FPeer.Host(), {.FCatalogue = 50ms});
-  EXPECT_THAT(ErrorOf([&] { catalogue.CreateJob(kQuery); }), HasSubstr("timed out"));
-  FPeer.On("version", TAnswer::Stall());
-  TBankEngine handshake(FPeer.Host(), {.FHandshake = 50ms});
-  EXPECT_THAT(ErrorOf([&] { handshake.CreateJob(kQuery); }), HasSubstr("timed out"));
+  const std::size_t earlier = FPeer.Requests("version").size();
+  elapsed();
+  EXPECT_THAT(connectError(), HasSubstr("timed out"));
+  EXPECT_GE(elapsed(), limits.FCatalogue);
+  EXPECT_GE(FPeer.Requests("version").size(), earlier + 4);
+
+  // Silent from the first request on, and silent once it has answered the handshake.
+  const std::string version = ToHex(Md5(ReadFile(BuiltJar())));
+  for (const int answered : {0, 1}) {
+    FPeer.On("version", [version, left = std::make_shared<int>(answered)](const std::string&) {
+      return (*left)-- > 0 ? TAnswer::Data(version) : TAnswer::Stall();
+    });
+    EXPECT_EQ(connectError(), "EComponentSilent: " + silent) << answered;
+    EXPECT_LT(elapsed(), limits.FCatalogue) << answered;
+  }
+  // A component that said nothing is not asked again after the pool is cleared.
+  EXPECT_EQ(FPeer.Requests("gettablelist").size(), 3U);
 }
 
 // Started as the client service starts them, jobs connect their providers on their own threads: a cancel
