@@ -34,6 +34,8 @@ TAnswer AwaitUnlessStopped(const std::stop_token& aStop, std::function<TAnswer()
     bool FHasEnded = false;
     bool FIsAbandoned = false;
   };
+  // A cancel that came first sends nothing to the server.
+  if (aStop.stop_requested()) throw EAbort();
   const auto state = std::make_shared<TState>();
   RunInBackground([state, call = std::move(aCall), ifAbandoned = std::move(aIfAbandoned)] {
     std::optional<TAnswer> answer;

@@ -18,17 +18,6 @@ void RefuseAtProcessEnd() {
   if (TAtProcessEnd::HasHappened()) throw Exception("The process is ending; its sessions have been closed.");
 }
 
-TOwnedFile CreateDownloadFile() {
-  const std::filesystem::path folder = SystemTempFolder();
-  try {
-    return CreateUniqueFile(folder, "tmp", ".tmp");
-  } catch (const EOSError&) {
-    throw EFileCreateFailed(
-        "Failed to create a temp file in \"{}\" path. Check that users have full access to it.",
-        folder.string());
-  }
-}
-
 // A file that has opened as what the server writes; a file that does not is left alone.
 bool OpensAs(const std::filesystem::path& aPath, bool aHasRows) try {
   TSqliteDatabase database(aPath, TSqliteMode::smReadOnly);
@@ -45,6 +34,17 @@ bool OpensAs(const std::filesystem::path& aPath, bool aHasRows) try {
 }
 
 }  // namespace
+
+TOwnedFile CreateClientFile(std::string_view aSuffix) {
+  const std::filesystem::path folder = SystemTempFolder();
+  try {
+    return CreateUniqueFile(folder, "tmp", aSuffix);
+  } catch (const EOSError&) {
+    throw EFileCreateFailed(
+        "Failed to create a temp file in \"{}\" path. Check that users have full access to it.",
+        folder.string());
+  }
+}
 
 TConnectAnswer TServerREST::Connect(const std::string& aAddress, const std::string& aConnectionText) {
   const TRestSettings settings{.FHost = std::string(ExtractWordAt(aAddress, 1, ":")),
@@ -113,7 +113,7 @@ TJobStatusAnswer TServerREST::GetJobStatus(std::int32_t aSessionId, std::int32_t
 
 std::filesystem::path TServerREST::GetFile(const std::string& aFileName, const std::stop_token& aStop) {
   RefuseAtProcessEnd();
-  TOwnedFile download = CreateDownloadFile();
+  TOwnedFile download = CreateClientFile(".tmp");
   TFile target(download.Path(), O_WRONLY);
   FClient->GetFile(aFileName, target, aStop);
   target.Close();

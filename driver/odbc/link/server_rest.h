@@ -6,6 +6,7 @@
 #include "driver/odbc/link/at_process_end.h"
 #include "driver/odbc/link/server.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "protocol/http/rest_client.h"
 
 namespace dravik::driver {
@@ -13,6 +14,9 @@ namespace dravik::driver {
 struct EFileCreateFailed : Exception {
   using Exception::Exception;
 };
+
+// A new file of the driver's own, with a name that nobody can guess, in the system's temporary folder.
+TOwnedFile CreateClientFile(std::string_view aSuffix);
 
 // The link to a real server, over HTTP.
 //

@@ -2,27 +2,11 @@
 
 #include "driver/odbc/link/server_rest.h"
 #include "platform/ascii.h"
-#include "platform/program.h"
 #include "server/foundation/string_utils.h"
 
 namespace dravik::driver {
-namespace {
-
-TOwnedFile CreateCatalogueFile() {
-  const std::filesystem::path folder = SystemTempFolder();
-  try {
-    return CreateUniqueFile(folder, "tmp", ".db3");
-  } catch (const EOSError&) {
-    throw EFileCreateFailed(
-        "Failed to create a temp file in \"{}\" path. Check that users have full access to it.",
-        folder.string());
-  }
-}
-
-}  // namespace
-
 TCatalogueFile::TCatalogueFile(std::span<const TColumnDef> aColumns)
-    : FFile(CreateCatalogueFile()), FDatabase(FFile.Path(), TSqliteMode::smReadWrite) {
+    : FFile(CreateClientFile(".db3")), FDatabase(FFile.Path(), TSqliteMode::smReadWrite) {
   std::vector<std::string> columns;
   std::vector<std::string> places;
   for (const TColumnDef& column : aColumns) {
