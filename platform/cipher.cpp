@@ -1,8 +1,10 @@
 #include "platform/cipher.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <openssl/evp.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "platform/error.h"
@@ -43,7 +45,14 @@ std::optional<std::string> TripleDes(std::string_view aKey, std::string_view aIn
 
 std::string RandomBytes(std::size_t aCount) {
   std::string bytes(aCount, '\0');
-  if (RAND_bytes(Room(bytes), static_cast<int>(aCount)) != 1) throw Exception("No random bytes available.");
+  for (std::size_t done = 0; done < aCount;) {
+    const ssize_t count = getrandom(bytes.data() + done, aCount - done, 0);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno != EINTR) {
+      throw EOSError("No random bytes available", errno);
+    }
+  }
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 // Ciphers, hashes and encodings over OpenSSL. Texts here are bytes.
 namespace dravik {
 
+// Bytes from the operating system's random source, for keys and for names that nobody may guess.
 std::string RandomBytes(std::size_t aCount);
 
 // Three-key Triple-DES (a key of 24 bytes), codebook mode, PKCS #7 padding.

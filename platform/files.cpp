@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,22 +152,9 @@ bool DeleteFile(const fs::path& aPath) noexcept {
   return unlink(aPath.c_str()) == 0;
 }
 
-std::string SystemRandomBytes(std::size_t aCount) {
-  std::string bytes(aCount, '\0');
-  for (std::size_t done = 0; done < aCount;) {
-    const ssize_t count = getrandom(bytes.data() + done, aCount - done, 0);
-    if (count > 0) {
-      done += count;
-    } else if (count < 0 && errno != EINTR) {
-      throw EOSError("No random bytes available", errno);
-    }
-  }
-  return bytes;
-}
-
 TOwnedFile CreateUniqueFile(const fs::path& aFolder, std::string_view aPrefix, std::string_view aSuffix) {
   for (;;) {
-    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(SystemRandomBytes(16)), aSuffix);
+    fs::path path = aFolder / fmt::format("{}{}{}", aPrefix, ToHex(RandomBytes(16)), aSuffix);
     if (TFile::CreateExclusive(path)) return TOwnedFile(std::move(path));
   }
 }

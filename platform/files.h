@@ -94,9 +94,6 @@ bool CreateFileOnce(const std::filesystem::path& aPath, std::string_view aConten
 // Whether there was a file and it is gone now.
 bool DeleteFile(const std::filesystem::path& aPath) noexcept;
 
-// Bytes from the operating system's random source, for names that nobody may guess.
-std::string SystemRandomBytes(std::size_t aCount);
-
 // A new, empty, private file in aFolder, under a name that cannot be guessed: 128 random bits in hexadecimal.
 TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_view aPrefix,
                             std::string_view aSuffix);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cipher.h"
 #include "platform/files.h"
 #include "protocol/connection_text.h"
 #include "server/foundation/sys_log.h"
@@ -11,7 +12,7 @@ namespace dravik {
 std::int32_t TSessionList::ReserveNumber() {
   for (;;) {
     std::uint32_t bits = 0;
-    const std::string random = SystemRandomBytes(sizeof(bits));
+    const std::string random = RandomBytes(sizeof(bits));
     std::memcpy(&bits, random.data(), sizeof(bits));
     // Positive, since a client may take 0 or less for none.
     const auto number = static_cast<std::int32_t>(bits & 0x7FFFFFFF);
