@@ -49,6 +49,8 @@ TEST_F(TService, ServesOnlyItsServerAndTheNamedPeers) {
     // A stranger gets not one byte back, not even an error.
     EXPECT_THAT(error, HasSubstr(isServed ? "no error" : "Invalid ReadInt()")) << setting;
   }
+  // Nor is a stranger told that its request was malformed.
+  EXPECT_THAT(ErrorOf([&] { FComponent->Send("GET / HTTP/1.0\r\n"); }), HasSubstr("Invalid ReadInt()"));
 
   // Only the key that this run printed serves a peer that the settings do not name, "update" included.
   const std::string jar = ReadFile(BuiltJar());

@@ -79,25 +79,36 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
                                   const TReadFrom& aRead) const {
   if (Logger().IsLoggable(llDebug))
     Logger().Log(llDebug, "Request: {}", aRequest.Shown(FParams.Get("password")));
-  TRequest request = aRequest;
-  if (const std::string key = FClients.KeyOf(FParams); !key.empty()) request.Add("Key", key);
-  aSocket.Write(request.Line(), kSocketTimeout, aStop);
-  std::size_t received = 0;
+  std::string key = FClients.KeyOf(FParams);
   std::string text;
-  try {
-    text = ReadFrame([&](char* buffer, std::size_t size) {
-      const std::size_t count = aRead(aSocket, buffer, size);
-      received += count;
-      return count;
-    });
-  } catch (const EAssertionFailed&) {
-    // A component refuses a stranger by closing without a word, so that it learns nothing; here that is the
-    // likely reason, and the operator needs it named.
-    if (received > 0 || aStop.stop_requested()) throw;
-    throw EjBaseException(
-        "coreclient.jar on {} closed the connection without an answer. It serves only the server that "
-        "started it and the addresses that \"allow\" names in coreclient.properties on the T24 host.",
-        FHost);
+  for (bool isRetry = false;; isRetry = true) {
+    TRequest request = aRequest;
+    if (!key.empty()) request.Add("Key", key);
+    aSocket.Write(request.Line(), kSocketTimeout, aStop);
+    std::size_t received = 0;
+    try {
+      text = ReadFrame([&](char* buffer, std::size_t size) {
+        const std::size_t count = aRead(aSocket, buffer, size);
+        received += count;
+        return count;
+      });
+      break;
+    } catch (const EAssertionFailed&) {
+      if (received > 0 || aStop.stop_requested()) throw;
+      // A component that this server has just started listens before the server has read its key; a
+      // request sent in between is refused, and goes once more with the key that is known now.
+      if (std::string known = FClients.KeyOf(FParams); !isRetry && known != key) {
+        key = std::move(known);
+        aSocket = TSocket::Connect(FHost, FPort, kSocketTimeout, aStop);
+        continue;
+      }
+      // A component refuses a stranger by closing without a word, so that it learns nothing; here that is
+      // the likely reason, and the operator needs it named.
+      throw EjBaseException(
+          "coreclient.jar on {} closed the connection without an answer. It serves only the server that "
+          "started it and the addresses that \"allow\" names in coreclient.properties on the T24 host.",
+          FHost);
+    }
   }
   Logger().Log(llTrace, "Response: {}", text);
   const std::string_view data = CutReply(text);

@@ -71,6 +71,7 @@ public final class Server {
   private void answer(Socket socket, String peer, boolean isNamed) throws IOException {
     Reply reply = new Reply();
     boolean compress = false;
+    boolean isServed = false;
     try {
       Request request = Request.read(new BufferedInputStream(socket.getInputStream()), peer);
       if (request == null) {
@@ -82,12 +83,17 @@ public final class Server {
         Log.write("%s: refused", peer);
         return;
       }
+      isServed = true;
       Log.write("%s: %s %s", peer, WireText.toUnicode(request.text("Command")),
           WireText.toUnicode(request.text("Table")));
       compress = request.number("Compress") != 0;
       handler.answer(request, reply);
     } catch (IOException | RuntimeException | VirtualMachineError error) {
       Log.write("%s: %s", peer, error);
+      // Not even why its request failed: that too would tell a stranger what listens here.
+      if (!isNamed && !isServed) {
+        return;
+      }
       reply = Reply.failure(error);
     }
     reply.send(socket.getOutputStream(), compress);
