@@ -22,7 +22,6 @@ inline TT24FieldsPtr SampleColumns() {
           {"AMOUNT", 9, ftInteger},
           {"RATE", 10, ftFloat},
           {"NOTE", 11, ftVarchar, "35T"},
-          TT24Field("ENTRIES", 12, ftFloat).SetMultiValue(),
           TT24Field("SEGMENT", 64).SetLocalFieldIdx(0),
           TT24Field("ADVISER", 64).SetLocalFieldIdx(2).SetMultiValue(),
       },

@@ -146,7 +146,9 @@ TEST(QueryColumns, AreTheTablesUnderTheirAliases) {
                   {"OPEN.DATE", "EFieldNotFound: Field \"OPEN.DATE\" not found."},
                   {"sum(AMOUNT + 1)", "EFieldNotFound: Field \"AMOUNT + 1\" not found."},
                   {"sum(*)", "EFieldNotFound: Field \"*\" not found."},
-                  {"upper(NAME)", "EFieldNotFound: Field \"upper(NAME)\" not found."},
+                  {"upper(NAME), max(AMOUNT)",
+                   "EParserError: upper(NAME) is not supported: a statement selects columns, constants, count, "
+                   "sum and avg"},
                   {"CUSTOMER>SECTOR>NOPE", "EFieldNotFound: Field \"SECTOR>NOPE\" not found."},
               });
 }

@@ -12,6 +12,14 @@ namespace {
 constexpr std::string_view kOracle = "ORA_BUILDER_BLOB";
 constexpr std::string_view kSqlServer = "MSSQL_BUILDER_XML";
 
+// The sample columns and a multi-valued number.
+TT24FieldsPtr Columns() {
+  const TT24FieldsPtr sample = SampleColumns();
+  std::vector<TT24Field> columns(sample->AsList().begin(), sample->AsList().end());
+  columns.push_back(TT24Field("ENTRIES", 12, ftFloat).SetMultiValue());
+  return std::make_shared<const TT24Fields>(std::move(columns), std::vector<TT24Field>{{"SHORT_NAME", 3}});
+}
+
 auto Statement(std::string_view aBuilder, int aMaxRows = 0, const TTableIndexesPtr& aIndexes = nullptr) {
   return [=](const std::string& aSQL) {
     return NewSQLBuilder(aBuilder)
@@ -19,7 +27,7 @@ auto Statement(std::string_view aBuilder, int aMaxRows = 0, const TTableIndexesP
         .SetSchema("S")
         .SetMaxRows(aMaxRows)
         .SetSQL(aSQL)
-        .SetFields(SampleColumns())
+        .SetFields(Columns())
         .SetIndexes(aIndexes)
         .Build();
   };
