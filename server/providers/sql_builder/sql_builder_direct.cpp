@@ -168,7 +168,7 @@ std::string TSQLBuilderDirect::ConvertCondition(const TExpression& aExpression) 
   }
   const bool isOfConstants =
       std::all_of(operands.begin() + 1, operands.end(), std::mem_fn(&TExpression::IsConstant));
-  // Such a list or range may mix numbers and texts, which a database would either compare as texts or fail on.
+  // Such a list or range may mix numbers and texts, which a database would compare as texts or fail on.
   const bool isNumberColumn = !operands.empty() && IsNumberColumn(FindField(operands[0]));
   if (aExpression.FKind == ekIn && isOfConstants && (isNumberColumn || FindMultiValued(operands[0]))) {
     return ConvertInList(aExpression);
@@ -198,7 +198,8 @@ std::string TSQLBuilderDirect::ConvertParts(const TExpression& aExpression,
     default:
       return Select().ConvertOperands(aExpression, [&](const TExpression& aOperand) {
         const std::size_t place = aOperand.FRange.FBegin;
-        const bool isDivisor = aExpression.FKind == ekOther && place > 0 && Select().FTokens[place - 1].Is("/");
+        const bool isDivisor =
+            aExpression.FKind == ekOther && place > 0 && Select().FTokens[place - 1].Is("/");
         return isDivisor ? Divisor(aConvertor(aOperand)) : aConvertor(aOperand);
       });
   }

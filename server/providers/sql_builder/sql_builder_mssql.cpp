@@ -23,14 +23,14 @@ std::string_view TSQLBuilderMSSQL::IdAndSize() const {
   return "t.RECID, datalength(t.XMLRECORD)";
 }
 
-// The value of an element is its text, so that an empty value is NULL as it is on the other back ends: value()
-// would give '' for it, and 0 as a number.
+// The value of an element is its text, so that an empty value is NULL as it is on the other back ends:
+// value() would give '' for it, and 0 as a number.
 std::string TSQLBuilderMSSQL::FieldT24toDB(const TT24Field& aField, TReading aReading) const {
   const std::string place = aField.IsLocalField() ? '[' + LocalPlace(aField) + ']' : "";
   const std::string type = SqlType(aField, aReading);
   const std::string value =
       fmt::format("XMLRECORD.value('((/row/c{}{})[1]/text())[1]', '{}')", aField.Index(), place, type);
-  // Texts compare and sort by their characters and their case, as on jBASE, whatever the database's collation.
+  // Texts compare and sort by their characters and case, as on jBASE, whatever the database's collation.
   return type.starts_with("nvarchar") ? fmt::format("{} COLLATE {}", value, kBinaryCollation) : value;
 }
 

@@ -180,19 +180,21 @@ TEST(StandInTest, ConvertsAndComparesAsItsDatabaseDoes) {
   const std::vector<std::tuple<TDialect, std::string, std::string>> cases = {
       // value() converts as CAST does: an empty element is 0 as a number; its text() is nothing.
       {TDialect::dSqlServer, "select XMLRECORD.value('(/row/c2)[1]', 'bigint') " + number + "1 = 1", "0"},
-      {TDialect::dSqlServer, "select XMLRECORD.value('(/row/c2)[1]', 'varchar(9)') is null " + number + "1 = 1",
-       "0"},
+      {TDialect::dSqlServer,
+       "select XMLRECORD.value('(/row/c2)[1]', 'varchar(9)') is null " + number + "1 = 1", "0"},
       {TDialect::dSqlServer,
        "select XMLRECORD.value('((/row/c2)[1]/text())[1]', 'float') is null " + number + "1 = 1", "1"},
       // A text beside a number becomes that number's type, or fails.
       {TDialect::dSqlServer,
-       "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'bigint') in ('2', '3') and "
-       "XMLRECORD.value('(/row/c1)[1]', 'bigint') between '1' and ' 2 '",
+       "select count(*) " + number +
+           "XMLRECORD.value('(/row/c1)[1]', 'bigint') in ('2', '3') and "
+           "XMLRECORD.value('(/row/c1)[1]', 'bigint') between '1' and ' 2 '",
        "1"},
-      {TDialect::dSqlServer, "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'bigint') = '1.5'",
+      {TDialect::dSqlServer,
+       "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'bigint') = '1.5'",
        "EDatabaseError: Conversion failed when converting the varchar value '1.5' to data type bigint."},
-      {TDialect::dSqlServer, "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'varchar(9)') < 3",
-       "1"},
+      {TDialect::dSqlServer,
+       "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'varchar(9)') < 3", "1"},
       {TDialect::dSqlServer, "select 7 / 2", "3"},
       {TDialect::dOracle, "select 7 / 2 from dual", "3.5"},
       {TDialect::dOracle, "select count(*) from dual where 2 in ('x', '2')",

@@ -165,8 +165,8 @@ using TOperandType = std::function<std::string(std::string_view aOperand)>;
 // Both databases compare a number with a text as numbers, so the text must be one. So do a list of IN and the
 // bounds of BETWEEN. aOperand matches one operand of them, which aTypeOf tells apart; each text beside a
 // number becomes aConversion of it and the number type that wins.
-std::string WithNumberConversions(std::string_view aSql, std::string_view aOperand, const TOperandType& aTypeOf,
-                                  std::string_view aConversion,
+std::string WithNumberConversions(std::string_view aSql, std::string_view aOperand,
+                                  const TOperandType& aTypeOf, std::string_view aConversion,
                                   const std::function<std::string(std::vector<std::string>)>& aWinner) {
   const TRegex conditions[] = {
       TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, aOperand), roIgnoreCase),
@@ -184,8 +184,8 @@ std::string WithNumberConversions(std::string_view aSql, std::string_view aOpera
       const std::string_view whole = match.Group(0);
       for (std::size_t at = 0; const auto operand = operandAlone.Match(whole, at);) {
         const std::string type = aTypeOf(operand->Group(2));
-        if (type.empty()) hasText = true;
-        else numberTypes.push_back(type);
+        hasText = hasText || type.empty();
+        if (!type.empty()) numberTypes.push_back(type);
         at = operand->FPosition + operand->Group(0).size();
       }
       if (!hasText || numberTypes.empty()) return std::string(whole);
@@ -207,7 +207,8 @@ std::string WithOracleConversions(std::string_view aSql) {
   return WithNumberConversions(
       aSql, kOperand,
       [](std::string_view aOperand) {
-        const bool isText = aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
+        const bool isText =
+            aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
         return isText ? "" : "number";
       },
       "to_number({0})", [](const std::vector<std::string>&) { return "number"; });
@@ -229,7 +230,8 @@ constexpr TRewrite kOracleRewrites[] = {
 // A database whose code page is Windows-1252 keeps in a varchar only what that holds: roughly Latin-1.
 std::string InCodePage(std::string_view aText) {
   std::u16string text = UTF8ToUnicode(aText);
-  std::ranges::replace_if(text, [](char16_t aCharacter) { return aCharacter > 0xFF; }, u'?');
+  std::ranges::replace_if(
+      text, [](char16_t aCharacter) { return aCharacter > 0xFF; }, u'?');
   return UnicodeToUTF8(text);
 }
 
@@ -305,7 +307,8 @@ TValue SqlServerNumber(TArguments aArguments) {
     return number;
   }
   const auto whole = kWhole.IsMatch(text) ? ParseInt64(trimmed) : std::nullopt;
-  if (!whole) throw Exception("Conversion failed when converting the varchar value '{}' to data type {}.", text, type);
+  if (!whole)
+    throw Exception("Conversion failed when converting the varchar value '{}' to data type {}.", text, type);
   return *whole;
 }
 
@@ -416,7 +419,8 @@ std::string WithSqlServerCollations(std::string_view aSql, const std::vector<std
     const std::string text(value.Group(0));
     const auto type = kLastLiteral.Match(text);
     const bool isText =
-        type && ContainsText(aLiterals.at(static_cast<std::size_t>(ParseInt(type->Group(1)).value())), "char");
+        type &&
+        ContainsText(aLiterals.at(static_cast<std::size_t>(ParseInt(type->Group(1)).value())), "char");
     return isText ? "(" + text + " collate nocase)" : text;
   });
 }
@@ -430,8 +434,8 @@ std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
   // Set aside, so that no rewrite touches them. On SQL Server a literal without N is in the code page.
   std::vector<std::string> literals;
   std::string sql = ReplaceMatches(aSql, kLiteral, [&](const TRegexMatch& literal) {
-    const std::string text = literal.Group(1).empty() && !isOracle ? InCodePage(literal.Group(2))
-                                                                   : std::string(literal.Group(2));
+    const std::string text =
+        literal.Group(1).empty() && !isOracle ? InCodePage(literal.Group(2)) : std::string(literal.Group(2));
     literals.emplace_back(isOracle && text.empty() ? "null" : "'" + text + "'");
     return fmt::format("{}`{}`", isOracle ? literal.Group(1) : "", literals.size() - 1);
   });

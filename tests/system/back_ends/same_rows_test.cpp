@@ -87,7 +87,8 @@ constexpr TQuery kQueries[] = {
     // Texts keep their characters, and compare and sort by them.
     {"select _ID, SHORT_NAME from F_CUSTOMER order by SHORT_NAME desc, _ID"},
     {"select _ID from F_CUSTOMER where SHORT_NAME > 'Smith' order by _ID"},
-    {"select _ID from F_CUSTOMER where SHORT_NAME = 'SMITH, DAVID' or SHORT_NAME like 'smith%' or _ID = '100002'"},
+    {"select _ID from F_CUSTOMER where SHORT_NAME = 'SMITH, DAVID' or SHORT_NAME like 'smith%' or _ID = "
+     "'100002'"},
 };
 
 // A customer whose first local value has sub-values, which T24 writes with "s" alone in XML.
@@ -98,10 +99,10 @@ const samples::TRecord kSubValuedCustomer = samples::MakeRecord(
                "2401010000", "GB0010001"});
 
 // A customer whose risk score and adviser are empty values, which XML holds as empty elements.
-const samples::TRecord kCustomerWithEmptyValues = samples::MakeRecord(
-    "100998", {"C100998", "Empty, Values", "Empty Values", "2 High Street", "London", "1001", "GB", "19800101",
-               "PHONE", "+44 20 7946 0998", "", samples::JoinValues({"RETAIL", "", ""}), "2", "2401010000",
-               "GB0010001"});
+const samples::TRecord kCustomerWithEmptyValues =
+    samples::MakeRecord("100998", {"C100998", "Empty, Values", "Empty Values", "2 High Street", "London",
+                                   "1001", "GB", "19800101", "PHONE", "+44 20 7946 0998", "",
+                                   samples::JoinValues({"RETAIL", "", ""}), "2", "2401010000", "GB0010001"});
 
 // With each catalogue, each record type that it can name.
 const TSchemaOptions kLayouts[] = {
