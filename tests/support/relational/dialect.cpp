@@ -163,49 +163,60 @@ constexpr std::string_view kArguments = R"((?(DEFINE)(\((?:[^()]++|(?1))*+\))))"
 using TOperandType = std::function<std::string(std::string_view aOperand)>;
 
 // Both databases compare a number with a text as numbers, so the text must be one. So do a list of IN and the
-// bounds of BETWEEN. aOperand matches one operand of them, which aTypeOf tells apart; each text beside a
-// number becomes aConversion of it and the number type that wins.
-std::string WithNumberConversions(std::string_view aSql, std::string_view aOperand,
-                                  const TOperandType& aTypeOf, std::string_view aConversion,
-                                  const std::function<std::string(std::vector<std::string>)>& aWinner) {
-  const TRegex conditions[] = {
-      TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, aOperand), roIgnoreCase),
-      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?between\s+{1}\s+and\s+{1})", kArguments, aOperand),
-             roIgnoreCase),
-      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?in\s*\(\s*{1}(?:\s*,\s*{1})*\s*\))", kArguments, aOperand),
-             roIgnoreCase),
-  };
-  const TRegex operandAlone(fmt::format("{}{}", kArguments, aOperand), roIgnoreCase);
-  std::string sql(aSql);
-  for (const TRegex& condition : conditions) {
-    sql = ReplaceMatches(sql, condition, [&](const TRegexMatch& match) {
-      std::vector<std::string> numberTypes;
-      bool hasText = false;
-      const std::string_view whole = match.Group(0);
-      for (std::size_t at = 0; const auto operand = operandAlone.Match(whole, at);) {
-        const std::string type = aTypeOf(operand->Group(2));
-        hasText = hasText || type.empty();
-        if (!type.empty()) numberTypes.push_back(type);
-        at = operand->FPosition + operand->Group(0).size();
-      }
-      if (!hasText || numberTypes.empty()) return std::string(whole);
-      const std::string winner = aWinner(numberTypes);
-      return ReplaceMatches(whole, operandAlone, [&](const TRegexMatch& operand) {
-        const std::string text(operand.Group(0));
-        if (!aTypeOf(operand.Group(2)).empty()) return text;
-        return fmt::format(fmt::runtime(aConversion), text, winner);
+// bounds of BETWEEN. An operand of them matches a pattern, and its type tells it apart; each text beside a
+// number becomes a conversion of it into the number type that wins.
+class TNumberConversions {
+ public:
+  explicit TNumberConversions(std::string_view aOperand)
+      : FConditions{
+            TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, aOperand), roIgnoreCase),
+            TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?between\s+{1}\s+and\s+{1})", kArguments, aOperand),
+                   roIgnoreCase),
+            TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?in\s*\(\s*{1}(?:\s*,\s*{1})*\s*\))", kArguments,
+                               aOperand),
+                   roIgnoreCase),
+        },
+        FOperand(fmt::format("{}{}", kArguments, aOperand), roIgnoreCase) {}
+
+  // aConversion is a format of the text and the type.
+  std::string Apply(std::string_view aSql, const TOperandType& aTypeOf, std::string_view aConversion,
+                    const std::function<std::string(const std::vector<std::string>&)>& aWinner) const {
+    std::string sql(aSql);
+    for (const TRegex& condition : FConditions) {
+      sql = ReplaceMatches(sql, condition, [&](const TRegexMatch& match) {
+        std::vector<std::string> numberTypes;
+        bool hasText = false;
+        const std::string_view whole = match.Group(0);
+        for (std::size_t at = 0; const auto operand = FOperand.Match(whole, at);) {
+          const std::string type = aTypeOf(operand->Group(2));
+          hasText = hasText || type.empty();
+          if (!type.empty()) numberTypes.push_back(type);
+          at = operand->FPosition + operand->Group(0).size();
+        }
+        if (!hasText || numberTypes.empty()) return std::string(whole);
+        const std::string winner = aWinner(numberTypes);
+        return ReplaceMatches(whole, FOperand, [&](const TRegexMatch& operand) {
+          const std::string text(operand.Group(0));
+          if (!aTypeOf(operand.Group(2)).empty()) return text;
+          return fmt::format(fmt::runtime(aConversion), text, winner);
+        });
       });
-    });
+    }
+    return sql;
   }
-  return sql;
-}
+
+ private:
+  const TRegex FConditions[3];
+  const TRegex FOperand;
+};
 
 std::string WithOracleConversions(std::string_view aSql) {
   // An operand is one of these calls, a literal set aside or a number.
   constexpr std::string_view kOperand =
       R"((\bto_number\s*(?1)|\bextractvalue\s*(?1)|`\d+`|(?<![\w.`])-?\d+(?:\.\d+)?(?![\w.`])))";
-  return WithNumberConversions(
-      aSql, kOperand,
+  static const TNumberConversions kConversions(kOperand);
+  return kConversions.Apply(
+      aSql,
       [](std::string_view aOperand) {
         const bool isText =
             aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
@@ -218,6 +229,7 @@ std::string WithOracleConversions(std::string_view aSql) {
 std::string WithOracleDivision(std::string_view aSql) {
   return ReplaceAll(aSql, "/", "* 1.0 /");
 }
+
 constexpr TRewrite kOracleRewrites[] = {
     {R"(^begin \w+\.(\w+)\((.*)\); end;$)", "select lower('{0}'), {1}"},
     {R"((t\.xmlrecord)\.(get\w+val)\(\))", "{1}({0})"},
@@ -334,15 +346,16 @@ std::string WithSqlServerConversions(std::string_view aSql, const std::vector<st
     }
     return std::ranges::count(kOrder, type) > 0 ? type : "";
   };
-  return WithNumberConversions(aSql, kOperand, typeOf, "mssql_number({0}, '{1}')",
-                               [](const std::vector<std::string>& aTypes) {
-                                 std::string winner = kOrder[0];
-                                 for (const std::string& type : aTypes) {
-                                   if (std::ranges::find(kOrder, type) > std::ranges::find(kOrder, winner))
-                                     winner = type;
-                                 }
-                                 return winner;
-                               });
+  static const TNumberConversions kConversions(kOperand);
+  return kConversions.Apply(aSql, typeOf, "mssql_number({0}, '{1}')",
+                            [](const std::vector<std::string>& aTypes) {
+                              std::string winner = kOrder[0];
+                              for (const std::string& type : aTypes) {
+                                if (std::ranges::find(kOrder, type) > std::ranges::find(kOrder, winner))
+                                  winner = type;
+                              }
+                              return winner;
+                            });
 }
 
 constexpr TFunction kSqlServerFunctions[] = {
