@@ -73,7 +73,8 @@ constexpr TQuery kQueries[] = {
     {"select CURRENCY, count(*) from (select CURRENCY from F_ACCOUNT) a group by CURRENCY order by CURRENCY"},
 
     // A number as the client writes it, which the record may hold in another form (-757.80).
-    {"select _ID from F_ACCOUNT where ENTRY_AMOUNT = -757.8 or ENTRY_AMOUNT in ('412.1', 12) order by _ID"},
+    {"select _ID from F_ACCOUNT where ENTRY_AMOUNT = -757.8 or ENTRY_AMOUNT in ('828.6', -506, 'x') order by "
+     "_ID"},
     {"select _ID from F_CUSTOMER where CURR_NO in ('2', '3') order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between '30' and '60' order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between 100 and '120' or CURR_NO in (3.0) order by _ID"},
