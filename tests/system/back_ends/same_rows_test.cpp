@@ -76,6 +76,7 @@ constexpr TQuery kQueries[] = {
     {"select _ID from F_ACCOUNT where ENTRY_AMOUNT = -757.8 or ENTRY_AMOUNT in ('828.6', -506, 'x') order by "
      "_ID"},
     {"select _ID from F_CUSTOMER where CURR_NO in ('2', '3') order by _ID"},
+    {"select _ID from F_CUSTOMER where CREDIT_LIMIT in ('', 'none', '20000.5') order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between '30' and '60' order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between 100 and '120' or CURR_NO in (3.0) order by _ID"},
     // An empty value of a multi-valued field is written as an empty element.
