@@ -97,23 +97,29 @@ std::string TDataSourceStore::Test(const std::string& aName) {
 
 void TDataSourceStore::TakeServerRecords() {
   try {
-    std::map<std::string, TDataSourceRecord> records;
-    for (TDataSourceRecord& record : FService.GetDataSourceList())
-      records.emplace(record.FName, std::move(record));
+    const TDataSourceRecords listed = FService.GetDataSourceList();
     std::unique_lock lock(FLock);
     const std::map<std::string, TDataSourceRecord> before = FRecords;
     lock.unlock();
     std::set<std::string> held;
     for (const auto& [name, record] : before) {
-      if (!records.contains(name) && !IsMissing(Probe(name))) held.insert(name);
+      const bool isListed = std::ranges::count(listed, name, &TDataSourceRecord::FName) > 0;
+      if (!isListed && !IsMissing(Probe(name))) held.insert(name);
     }
+
+    // Other calls may have ended meanwhile, and have the server's word for what they changed.
     lock.lock();
-    // Also what another call has added meanwhile, since that call has the server's word for it.
+    std::map<std::string, TDataSourceRecord> records;
+    for (const TDataSourceRecord& record : listed) {
+      if (!before.contains(record.FName) || FRecords.contains(record.FName))
+        records.emplace(record.FName, record);
+    }
     for (auto& [name, record] : FRecords) {
       if (held.contains(name) || !before.contains(name)) records.emplace(name, std::move(record));
     }
     FRecords = std::move(records);
   } catch (const std::exception&) {
+    // Without an answer the copy is as good as any; the refusal that led here is what the operator sees.
   }
 }
 
