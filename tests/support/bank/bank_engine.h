@@ -20,7 +20,7 @@ class TDirectClients : public ICoreClient {
   void Stop(const TParamList& aParams) override;
   bool IsStarted(const TParamList& /*aParams*/) override { return FComponent != nullptr; }
   // The component serves this machine's address, as one that was started by hand does.
-  std::string KeyOf(const TParamList& /*aParams*/) override { return ""; }
+  std::string KeyOf(const std::string& /*aAddress*/, int /*aPort*/) override { return ""; }
 
  private:
   TComponent* FComponent = nullptr;
