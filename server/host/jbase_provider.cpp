@@ -322,8 +322,7 @@ std::string TjBaseProvider::SendWatched(const TRequest& aRequest) const {
 
 std::string TjBaseProvider::SendBounded(const TRequest& aRequest, TSocket::TTime aLimit) const {
   return FLink.Exchange(FLink.Connect(StopToken(), aLimit), WithJobMembers(aRequest), StopToken(), aLimit,
-                        aLimit,
-                        [this] { throw FLink.SilenceError(FHosts->FLimits.FAnswer); });
+                        aLimit, [this] { throw FLink.SilenceError(FHosts->FLimits.FAnswer); });
 }
 
 std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {

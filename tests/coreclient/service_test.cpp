@@ -81,8 +81,9 @@ TEST_F(TService, HoldsStrangersBrieflyAndFewAtOnce) {
   using namespace std::chrono_literals;
   Start({.FSettings = {"allow="}});
   const auto threads = [this] {
-    return std::distance(std::filesystem::directory_iterator(fmt::format("/proc/{}/task", FComponent->ProcessId())),
-                         std::filesystem::directory_iterator());
+    return std::distance(
+        std::filesystem::directory_iterator(fmt::format("/proc/{}/task", FComponent->ProcessId())),
+        std::filesystem::directory_iterator());
   };
   const auto isClosed = [](TSocket& aSocket, TSocket::TTime aWithin) {
     std::array<char, 64> buffer;
@@ -115,7 +116,8 @@ TEST_F(TService, HoldsStrangersBrieflyAndFewAtOnce) {
 
   // Longer than any request before the key, and so never read whole.
   TSocket longLine = TSocket::Connect("127.0.0.1", FComponent->Port(), 5s);
-  EXPECT_THAT(ErrorOf([&] { longLine.Write(std::string(std::size_t{8} << 20, 'x'), 5s); }), HasSubstr("Cannot write"));
+  EXPECT_THAT(ErrorOf([&] { longLine.Write(std::string(std::size_t{8} << 20, 'x'), 5s); }),
+              HasSubstr("Cannot write"));
   EXPECT_EQ(FComponent->Send(keyed), version);
 }
 

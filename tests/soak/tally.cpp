@@ -16,7 +16,8 @@ struct TSymptom {
 // By TDisturbance.
 constexpr std::array<TSymptom, diCount> kSymptoms{{
     {"component killed",
-     "Could not connect to Dravik java client|coreclient.jar on COMPONENT closed the connection or died during "
+     "Could not connect to Dravik java client|coreclient.jar on COMPONENT closed the connection or died "
+     "during "
      "the request|Invalid ReadInt|closed after \\d+ of the reply"},
     {"download cut", "The answer from .* is incomplete"},
     // A cancel between two calls makes the driver manager close the cursor, and refuse the next call. One

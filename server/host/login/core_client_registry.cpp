@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/socket.h"
 #include "server/foundation/logger.h"
-#include "platform/ascii.h"
 #include "server/foundation/string_utils.h"
 
 namespace dravik {

@@ -48,7 +48,7 @@ class TCoreClient final : public ICoreClient {
   std::mutex FLock;  // guards FClients, and is held across a whole start or stop
   std::map<std::string, std::shared_ptr<TEntry>> FClients;
   // Apart, so that the requests to one host never wait for the start on another.
-  std::mutex FKeyLock;  // guards FKeys
+  std::mutex FKeyLock;                       // guards FKeys
   std::map<std::string, std::string> FKeys;  // by "address:port"
 };
 

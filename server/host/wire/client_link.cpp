@@ -71,7 +71,9 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
                                   std::optional<TSocket::TTime> aSilence) const {
   return Exchange(
       std::move(aSocket), aRequest, aStop,
-      [&](TSocket& aFrom, char* aBuffer, std::size_t aSize) { return aFrom.Read(aBuffer, aSize, aStop, aSilence); },
+      [&](TSocket& aFrom, char* aBuffer, std::size_t aSize) {
+        return aFrom.Read(aBuffer, aSize, aStop, aSilence);
+      },
       aSilence);
 }
 
@@ -138,8 +140,8 @@ std::string TClientLink::Exchange(TSocket aSocket, const TRequest& aRequest, con
     } catch (const ESocketError& error) {
       if (aStop.stop_requested()) throw;
       // Reset, or found gone by the keep-alive probes.
-      throw EComponentGone("coreclient.jar on {} closed the connection or died during the request ({}).", FName,
-                           error.what());
+      throw EComponentGone("coreclient.jar on {} closed the connection or died during the request ({}).",
+                           FName, error.what());
     }
   }
   Logger().Log(llTrace, "Response: {}", text);

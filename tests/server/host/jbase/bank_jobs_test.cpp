@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "platform/ascii.h"
@@ -326,16 +326,18 @@ TEST_P(TBankProvider, StartsAComponentThatIsDown) {
 TEST_P(TBankProvider, SaysThatAComponentKilledDuringAJobHasEnded) {
   const std::filesystem::path started = FBank.Folder() / "started";
   std::filesystem::permissions(
-      FBank.Folder().Write("programs/RATES", fmt::format("#!/bin/sh\necho $$ > '{}'\nexec sleep 60\n", started.string())),
+      FBank.Folder().Write("programs/RATES",
+                           fmt::format("#!/bin/sh\necho $$ > '{}'\nexec sleep 60\n", started.string())),
       std::filesystem::perms::owner_all);
   const auto job = FEngine.StartJob("select * from @RATES('EUR')");
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(started) && !ReadFile(started).empty(); }));
   kill(FBank.Component().ProcessId(), SIGKILL);
   const TQueryResult result = FEngine.Finish(*job);
   EXPECT_EQ(result.FStatus, jsCanceled);
-  EXPECT_EQ(result.FReason, fmt::format("EComponentGone: coreclient.jar on {} closed the connection or died during "
-                                        "the request.",
-                                        FBank.Host()));
+  EXPECT_EQ(result.FReason,
+            fmt::format("EComponentGone: coreclient.jar on {} closed the connection or died during "
+                        "the request.",
+                        FBank.Host()));
   kill(std::stoi(ReadFile(started)), SIGKILL);
 }
 
