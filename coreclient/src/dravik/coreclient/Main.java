@@ -59,9 +59,8 @@ public final class Main {
     // New for each run, and shown only on the terminal of whoever started it, where the server reads it.
     byte[] key = new byte[KEY_BYTES];
     new SecureRandom().nextBytes(key);
-    Server server = new Server(
-        settings.text("bind"), port, new AllowedPeers(settings.list("allow")), Hex.encode(key),
-        Files.size(archivePath), commands);
+    Server server = new Server(settings.text("bind"), port, new AllowedPeers(settings.list("allow")),
+        Hex.encode(key), Files.size(archivePath), commands);
 
     int idleSeconds = settings.positiveNumber("selection.idle.seconds");
     Executors.newSingleThreadScheduledExecutor().scheduleWithFixedDelay(

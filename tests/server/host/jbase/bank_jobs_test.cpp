@@ -341,6 +341,19 @@ TEST_P(TBankProvider, SaysThatAComponentKilledDuringAJobHasEnded) {
   kill(std::stoi(ReadFile(started)), SIGKILL);
 }
 
+// Started again behind the server's back, the component has a key that this server does not know.
+TEST_P(TBankProvider, SaysThatAComponentWhichServesAnotherRefusesIt) {
+  TRunningBank bank({}, {.FSettings = {"allow="}});
+  TBankEngine engine(bank.Host());
+  engine.Clients().Manage(bank.Component());
+  EXPECT_EQ(engine.Rows("select _ID from F_SECTOR"), Ids(All("FBNK.SECTOR")));
+  bank.Component().Stop();
+  bank.Component().Start();
+  EXPECT_THAT(
+      ErrorOf([&] { engine.Rows("select _ID from F_SECTOR"); }),
+      HasSubstr(fmt::format("EComponentRefused: coreclient.jar on {} refused this server", bank.Host())));
+}
+
 TEST_P(TBankProvider, UpdatesAndRestartsADifferingArchive) {
   // The same classes with a comment behind them, whose length the archive's last two bytes give.
   std::string newer = ReadFile(BuiltJar());

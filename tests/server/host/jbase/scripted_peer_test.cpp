@@ -213,6 +213,14 @@ TEST_F(TScriptedHost, ACallerWaitsOnASilentComponentOnlyBriefly) {
   EXPECT_EQ(FPeer.Requests("gettablelist").size(), 3U);
 }
 
+// A job gives a silent handshake its own, longer bound, and then names the component and the bound too.
+TEST_F(TScriptedHost, AJobNamesTheSilentComponentAndItsBound) {
+  FPeer.On("version", TAnswer::Stall());
+  TBankEngine engine(FPeer.Host(), {.FHandshake = 1s});
+  EXPECT_EQ(engine.Finish(*engine.StartJob(kQuery)).FReason,
+            fmt::format("EComponentSilent: coreclient.jar on {} did not answer within 1 s.", FPeer.Host()));
+}
+
 // Started as the client service starts them, jobs connect their providers on their own threads: a cancel
 // reaches the one that waits for the host and the one that waits for it.
 TEST_F(TScriptedHost, ACancelReachesJobsWhoseProvidersStillConnect) {

@@ -39,8 +39,11 @@ final class Gate {
 
   /** What the gate hands on: a connection that has shown the key, or that the settings name. */
   interface Admit {
-    /** The bytes that have come so far, the whole request when they hold it, and whether the peer is named. */
-    void admit(SocketChannel channel, String peer, byte[] start, int length, Request request, boolean isNamed);
+    /**
+     * The bytes that have come so far, the whole request when they hold it, and whether the peer is named.
+     */
+    void admit(
+        SocketChannel channel, String peer, byte[] start, int length, Request request, boolean isNamed);
   }
 
   /** A connection that has not shown the key yet. */
@@ -225,13 +228,13 @@ final class Gate {
       return;
     }
     if (stranger.length + count > stranger.data.length) {
-      stranger.data = Arrays.copyOf(stranger.data, Math.max(2 * stranger.data.length, stranger.length + count));
+      stranger.data =
+          Arrays.copyOf(stranger.data, Math.max(2 * stranger.data.length, stranger.length + count));
     }
     System.arraycopy(buffer.array(), 0, stranger.data, stranger.length, count);
     stranger.length += count;
     if (stranger.hasKeyFirst && stranger.length >= keyFirst.length) {
-      stranger.hasKeyFirst =
-          MessageDigest.isEqual(Arrays.copyOf(stranger.data, keyFirst.length), keyFirst);
+      stranger.hasKeyFirst = MessageDigest.isEqual(Arrays.copyOf(stranger.data, keyFirst.length), keyFirst);
       if (stranger.hasKeyFirst) {
         pass(stranger, null);
         return;

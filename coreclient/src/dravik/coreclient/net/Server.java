@@ -46,8 +46,8 @@ public final class Server {
     } catch (IOException error) {
       throw new IOException("Cannot listen on port " + port + ": " + error.getMessage(), error);
     }
-    int longest = (int) Math.min(Integer.MAX_VALUE - 1L,
-        Math.max(LONGEST_FIRST_LINE, ARCHIVES_IN_FIRST_LINE * archiveSize * 4 / 3));
+    int longest = (int) Math.min(
+        Integer.MAX_VALUE - 1L, Math.max(LONGEST_FIRST_LINE, ARCHIVES_IN_FIRST_LINE * archiveSize * 4 / 3));
     gate = new Gate(listener, peers, this.key, longest, this::admit);
   }
 
@@ -55,8 +55,8 @@ public final class Server {
     gate.run();
   }
 
-  private void admit(SocketChannel channel, String peer, byte[] start, int length, Request request,
-      boolean isNamed) {
+  private void admit(
+      SocketChannel channel, String peer, byte[] start, int length, Request request, boolean isNamed) {
     threads.execute(() -> serve(channel, peer, start, length, request, isNamed));
   }
 
