@@ -42,11 +42,14 @@ TUse UseOf(pid_t aProcess) {
   return {EntriesOf(folder / "task"), EntriesOf(folder / "fd")};
 }
 
-// One connection of a stranger that comes back whenever it is dropped.
+// One connection of a stranger that comes back a second after it was dropped. One that came back at once,
+// as fast as the machine can connect, would be a flood of connections, which fills the system's queue of
+// connections not yet taken and so holds up anyone's: a matter for a firewall, not for the component.
 struct TStranger {
   std::optional<TSocket> FSocket;
   std::string FAddress;
   bool FTrickles;
+  std::chrono::steady_clock::time_point FBack{};
 };
 
 bool IsDropped(TSocket& aSocket) try {
@@ -60,12 +63,16 @@ void Crowd(int aPort, std::vector<TStranger>& aStrangers, const std::stop_token&
            std::atomic<long>& aConnects) {
   auto nextByte = std::chrono::steady_clock::now();
   while (!aStop.stop_requested()) {
-    const bool isByteDue = std::chrono::steady_clock::now() >= nextByte;
+    const auto now = std::chrono::steady_clock::now();
+    const bool isByteDue = now >= nextByte;
     if (isByteDue) nextByte += 1s;
     for (TStranger& stranger : aStrangers) {
       try {
-        if (stranger.FSocket && IsDropped(*stranger.FSocket)) stranger.FSocket.reset();
-        if (!stranger.FSocket) {
+        if (stranger.FSocket && IsDropped(*stranger.FSocket)) {
+          stranger.FSocket.reset();
+          stranger.FBack = now + 1s;
+        }
+        if (!stranger.FSocket && now >= stranger.FBack) {
           stranger.FSocket = TSocket::Connect("127.0.0.1", aPort, 200ms, aStop, stranger.FAddress);
           ++aConnects;
         } else if (stranger.FTrickles && isByteDue) {
@@ -73,6 +80,7 @@ void Crowd(int aPort, std::vector<TStranger>& aStrangers, const std::stop_token&
         }
       } catch (const ESocketError&) {
         stranger.FSocket.reset();
+        stranger.FBack = now + 1s;
       } catch (const EAbort&) {
         return;
       }
