@@ -118,6 +118,20 @@ std::optional<int> ParsePort(std::string_view aText) {
   return port && *port >= 1 && *port <= kHighestPort ? port : std::nullopt;
 }
 
+std::vector<std::string> AddressesOf(const std::string& aHost) {
+  std::vector<std::string> texts;
+  try {
+    const TAddresses addresses = Resolve(aHost, 1);
+    for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
+      std::string text = AddressText(address->ai_addr, address->ai_addrlen);
+      if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
+    }
+  } catch (const ESocketError&) {
+    // a name that is not known has no address
+  }
+  return texts;
+}
+
 TSocket::TSocket(TDescriptor aDescriptor, std::string aPeer, std::string aPeerAddress)
     : FDescriptor(std::move(aDescriptor)), FPeer(std::move(aPeer)), FPeerAddress(std::move(aPeerAddress)) {
   for (const TOption& option : kOptions) SetOption(Descriptor(), option);
@@ -157,7 +171,7 @@ std::size_t TSocket::Read(void* aBuffer, std::size_t aSize, const std::stop_toke
     const ssize_t count = recv(Descriptor(), aBuffer, aSize, 0);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EAGAIN && errno != EINTR) Fail("read from", errno);
-    if (!Wait(POLLIN, aLimit, aStop)) Fail("read from", ETIMEDOUT);
+    if (!Wait(POLLIN, aLimit, aStop)) TimedOut("read from");
   }
   throw EAbort();
 }
@@ -170,7 +184,7 @@ void TSocket::Write(std::string_view aBytes, TTime aLimit, const std::stop_token
       continue;
     }
     if (errno != EAGAIN && errno != EINTR) Fail("write to", errno);
-    if (!Wait(POLLOUT, aLimit, aStop)) Fail("write to", ETIMEDOUT);
+    if (!Wait(POLLOUT, aLimit, aStop)) TimedOut("write to");
   }
 }
 
@@ -209,6 +223,10 @@ bool TSocket::Wait(short aEvents, std::optional<TTime> aLimit, const std::stop_t
 
 void TSocket::Fail(std::string_view aAction, int aCode) const {
   throw ESocketError("Cannot {} {}: {}", aAction, FPeer, std::generic_category().message(aCode));
+}
+
+void TSocket::TimedOut(std::string_view aAction) const {
+  throw ESocketTimeout("Cannot {} {}: {}", aAction, FPeer, std::generic_category().message(ETIMEDOUT));
 }
 
 TListener::TListener(int aPort) : FSocket(OpenPort(aPort), fmt::format("port {}", aPort)) {}

@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -15,6 +16,10 @@ namespace dravik {
 struct ESocketError : Exception {
   using Exception::Exception;
 };
+// The peer took nothing, or sent nothing, for as long as the caller allowed.
+struct ESocketTimeout : ESocketError {
+  using ESocketError::ESocketError;
+};
 
 // A wait that was ended by its stop token.
 struct EAbort : Exception {
@@ -23,6 +28,10 @@ struct EAbort : Exception {
 
 // Nothing for a text that is not a number from 1 to 65535.
 std::optional<int> ParsePort(std::string_view aText);
+
+// The addresses of a host, in numbers as TSocket::PeerAddress gives them, each once; none when the name is
+// not known.
+std::vector<std::string> AddressesOf(const std::string& aHost);
 
 // One end of a TCP connection; it closes with the object. Every wait ends at once, with EAbort,
 // when its stop token is requested. One thread may read while another writes.
@@ -63,6 +72,7 @@ class TSocket {
 
   bool Wait(short aEvents, std::optional<TTime> aLimit, const std::stop_token& aStop);
   [[noreturn]] void Fail(std::string_view aAction, int aCode) const;
+  [[noreturn]] void TimedOut(std::string_view aAction) const;
 
   TDescriptor FDescriptor;
   std::string FPeer;  // "host:port"

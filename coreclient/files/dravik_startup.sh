@@ -4,7 +4,8 @@
 archive=${1:-coreclient.jar}
 [ $# -eq 0 ] || shift
 
-# The address of the login is served by default, and not every telnet server says what it is.
+# For "allow = login" in coreclient.properties, which serves the address of the login: not every telnet
+# server says what it is.
 if [ -z "$SSH_CONNECTION$SSH_CLIENT$REMOTEHOST" ]; then
   REMOTEHOST=$(who -m 2>/dev/null | sed -n 's/.*(\(.*\)).*/\1/p')
   export REMOTEHOST

@@ -6,8 +6,9 @@
 
 namespace dravik {
 
-// The registry of the components ("coreclient.jar") that this process has started on T24 hosts, by "host"
-// and "port". Safe to call from any thread.
+// The registry of the components ("coreclient.jar") that this process has started on T24 hosts. A component
+// is known by where it answers, the addresses of "host" and "port", so that data sources which write one host
+// differently share it. Safe to call from any thread.
 class ICoreClient {
  public:
   virtual ~ICoreClient() = default;
@@ -29,9 +30,11 @@ class ICoreClient {
   // Whether the registry holds an entry. A component that was started by hand has none.
   virtual bool IsStarted(const TParamList& aParams) = 0;
 
-  // The key that the component gave at its start, which each request must carry; empty for one that this
-  // registry did not start, which serves the addresses that its settings name. Never waits for a start.
-  virtual std::string KeyOf(const TParamList& aParams) = 0;
+  // The key that the component which answers at aAddress (in numbers, as TSocket::PeerAddress gives it) and
+  // aPort gave at its start, which each request must carry: the one that this registry started there, else
+  // the one that another program of this account started and left in the data folder; empty for one that
+  // was started by hand, which serves the addresses that its settings name. Never waits for a start.
+  virtual std::string KeyOf(const std::string& aAddress, int aPort) = 0;
 };
 
 }  // namespace dravik

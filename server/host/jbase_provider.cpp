@@ -21,20 +21,6 @@ namespace {
 
 constexpr std::string_view kJbaseType = "JBASE";
 
-// The component has said nothing for as long as a caller may wait.
-struct EComponentSilent : EjBaseException {
-  using EjBaseException::EjBaseException;
-};
-
-std::string DurationText(std::chrono::milliseconds aTime) {
-  if (aTime.count() % 1000 == 0) return fmt::format("{} s", aTime.count() / 1000);
-  return fmt::format("{} ms", aTime.count());
-}
-
-EComponentSilent SilenceError(std::string_view aHostName, std::chrono::milliseconds aLimit) {
-  return EComponentSilent("coreclient.jar on {} did not answer within {}.", aHostName, DurationText(aLimit));
-}
-
 // Held while a component's version is checked and mended, so that no other check meets it half restarted. A
 // provider that waits for it gives up at its stop.
 class TUpdateLock {
@@ -43,14 +29,14 @@ class TUpdateLock {
    public:
     // Without a limit the wait ends only at the stop; at the limit EComponentSilent is raised.
     THeld(TUpdateLock& aLock, const std::stop_token& aStop, std::optional<std::chrono::milliseconds> aLimit,
-          std::string_view aHostName)
+          const TClientLink& aLink)
         : FLock(aLock) {
       std::unique_lock lock(FLock.FGuard);
       const auto isFree = [this] { return !FLock.FIsHeld; };
       if (aLimit) {
         if (!FLock.FFreed.wait_for(lock, aStop, *aLimit, isFree)) {
           if (aStop.stop_requested()) throw EAbort();
-          throw SilenceError(aHostName, *aLimit);
+          throw aLink.SilenceError(*aLimit);
         }
       } else if (!FLock.FFreed.wait(lock, aStop, isFree)) {
         throw EAbort();
@@ -83,7 +69,10 @@ struct THosts {
 
   std::shared_ptr<TUpdateLock> UpdateLockOf(const TParamList& aParams) {
     const auto lock = FUpdateLocks.Lock();
-    return FUpdateLocks.GetOrLoad(aParams.Get("host") + ':' + aParams.Get("port"),
+    // By where the component answers, as the registry knows it: every spelling of the host shares the one.
+    const std::vector<std::string> addresses = AddressesOf(aParams.Get("host"));
+    const std::string& host = addresses.empty() ? aParams.Get("host") : addresses.front();
+    return FUpdateLocks.GetOrLoad(host + ':' + aParams.Get("port"),
                                   [] { return std::make_shared<TUpdateLock>(); });
   }
 
@@ -178,8 +167,7 @@ void TjBaseProvider::CheckClientVersion() {
   const std::shared_ptr<TUpdateLock> update = FHosts->UpdateLockOf(FLink.Params());
   // A caller waits for another's check of a silent component no longer than for the component itself.
   const TUpdateLock::THeld held(*update, StopToken(),
-                                CallerWaits() ? std::optional(FHosts->FLimits.FAnswer) : std::nullopt,
-                                GetAlias().GetHost());
+                                CallerWaits() ? std::optional(FHosts->FLimits.FAnswer) : std::nullopt, FLink);
   const std::string running = SendHandshake(TRequest("version"));
   const std::string jar = ReadFile(Context().Config().ConfigFolder() / "coreclient.jar");
   const std::string ours = ToHex(Md5(jar));
@@ -334,8 +322,7 @@ std::string TjBaseProvider::SendWatched(const TRequest& aRequest) const {
 
 std::string TjBaseProvider::SendBounded(const TRequest& aRequest, TSocket::TTime aLimit) const {
   return FLink.Exchange(FLink.Connect(StopToken(), aLimit), WithJobMembers(aRequest), StopToken(), aLimit,
-                        aLimit,
-                        [this] { throw SilenceError(GetAlias().GetHost(), FHosts->FLimits.FAnswer); });
+                        aLimit, [this] { throw FLink.SilenceError(FHosts->FLimits.FAnswer); });
 }
 
 std::string TjBaseProvider::SendSelection(const TRequest& aRequest) {

@@ -1,5 +1,9 @@
 // The component as a service: its start, its peers, its archive and the life of a selection.
+#include <array>
+#include <filesystem>
+
 #include "platform/cipher.h"
+#include "platform/socket.h"
 #include "tests/coreclient/account.h"
 #include "tests/support/wait.h"
 
@@ -68,6 +72,53 @@ TEST_F(TService, ServesOnlyItsServerAndTheNamedPeers) {
   }
   EXPECT_EQ(FComponent->Ask(TRequest("version").Add("Key", FComponent->Key())), ToHex(Md5(jar)));
   EXPECT_TRUE(ReadFile(FFolder / "coreclient.jar") == jar);
+}
+
+// Until it shows the key, a connection waits with all others on one thread, a few seconds at most, a line of
+// bounded length, and only so many at once from one address. The server's requests begin with the key and
+// pass them all.
+TEST_F(TService, HoldsStrangersBrieflyAndFewAtOnce) {
+  using namespace std::chrono_literals;
+  Start({.FSettings = {"allow="}});
+  const auto threads = [this] {
+    return std::distance(
+        std::filesystem::directory_iterator(fmt::format("/proc/{}/task", FComponent->ProcessId())),
+        std::filesystem::directory_iterator());
+  };
+  const auto isClosed = [](TSocket& aSocket, TSocket::TTime aWithin) {
+    std::array<char, 64> buffer;
+    try {
+      return aSocket.WaitForData(aWithin) && aSocket.Read(buffer.data(), buffer.size()) == 0;
+    } catch (const ESocketError&) {
+      return true;  // reset
+    }
+  };
+  const std::string keyed = TRequest("version").KeyedLine(FComponent->Key());
+  const std::string version = FComponent->Send(keyed);
+  const auto before = threads();
+
+  constexpr int kEach = 300;
+  std::vector<TSocket> strangers;
+  for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+    for (int each = 0; each < kEach; ++each) {
+      strangers.push_back(TSocket::Connect("127.0.0.1", FComponent->Port(), 5s, {}, address));
+      if (*address == '3') strangers.back().Write("{", 5s);
+    }
+  }
+  EXPECT_EQ(FComponent->Send(keyed), version);
+  EXPECT_LE(threads(), before + 4) << "not one for each of the " << strangers.size();
+  // The newest of each address are still waiting; all others made room at once.
+  int open = 0;
+  for (TSocket& stranger : strangers) open += isClosed(stranger, 0ms) ? 0 : 1;
+  EXPECT_LE(open, 2 * 16);
+  EXPECT_GE(open, 1);
+  for (TSocket& stranger : strangers) EXPECT_TRUE(isClosed(stranger, 10s));
+
+  // Longer than any request before the key, and so never read whole.
+  TSocket longLine = TSocket::Connect("127.0.0.1", FComponent->Port(), 5s);
+  EXPECT_THAT(ErrorOf([&] { longLine.Write(std::string(std::size_t{64} << 20, 'x'), 5s); }),
+              HasSubstr("Cannot write"));
+  EXPECT_EQ(FComponent->Send(keyed), version);
 }
 
 TEST_F(TService, AnswersMalformedRequestsWithAnError) {

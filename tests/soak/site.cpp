@@ -29,8 +29,11 @@ std::int64_t StatusNumber(const std::string& aStatus, const std::string& aName) 
 
 TSite::TSite(TDice aDice) : FBank(kBank, kComponent), FTunnel(FServer.Port(), Cutter(FCutsDownloads, aDice)) {
   FBank.Register(FServer.Path());
+  // A tenth of a second for every ten records. One sleep for each record would start as many processes, whose
+  // start takes many times longer on a busy machine, and then a slow query outlasts every disturbance.
   const auto slow = FBank.Folder().Write("programs/SLOW",
-                                         "#!/bin/sh\nwhile read -r id; do sleep 0.01; echo \"$id\"; done\n");
+                                         "#!/bin/sh\ncount=0\nwhile read -r id; do\n  count=$((count + 1))\n"
+                                         "  [ $((count % 10)) -ne 0 ] || sleep 0.1\n  echo \"$id\"\ndone\n");
   permissions(slow, std::filesystem::perms::owner_all);
   FBank.Folder().Write("programs/SLOW.type", "C.20\n");
   WriteAliases(true);

@@ -16,8 +16,9 @@ struct TSymptom {
 // By TDisturbance.
 constexpr std::array<TSymptom, diCount> kSymptoms{{
     {"component killed",
-     "Could not connect to Dravik java client|(read from|write to) COMPONENT|Invalid ReadInt|closed after "
-     "\\d+ of the reply"},
+     "Could not connect to Dravik java client|coreclient.jar on COMPONENT closed the connection or died "
+     "during "
+     "the request|Invalid ReadInt|closed after \\d+ of the reply"},
     {"download cut", "The answer from .* is incomplete"},
     // A cancel between two calls makes the driver manager close the cursor, and refuse the next call. One
     // just after a failed call erases the diagnostics, as any call on the handle does.
@@ -52,6 +53,7 @@ void TTally::Add(const TQuery& aQuery, bool aByDownload, const TOutcome& aOutcom
     ++kind.FSucceeded;
   } else if (const auto cause = CauseOf(aOutcome, FComponent)) {
     ++FEffects.at(*cause).FErrors;
+    if (*cause == diClientCancel || *cause == diAdminCancel || *cause == diKill) ++kind.FEnded;
   } else {
     ++FFaults[fmt::format("An error without a cause: {}", aOutcome.FError)];
   }
@@ -89,7 +91,9 @@ std::vector<std::string> TTally::Complaints(bool aIsDisturbed) const {
   std::vector<std::string> complaints;
   for (const auto& [fault, count] : FFaults) complaints.push_back(fmt::format("{} ({} times)", fault, count));
   for (const auto& [name, kind] : FKinds) {
-    if (kind.FSucceeded < (aIsDisturbed ? kind.FRun / 2 : kind.FRun)) {
+    // A cancel or a kill ends whatever runs when it comes, so it falls on the queries that run longest, such
+    // as the slow ones, many times more often; the others must leave half of what they reach unharmed.
+    if (kind.FSucceeded < (aIsDisturbed ? (kind.FRun - kind.FEnded) / 2 : kind.FRun)) {
       complaints.push_back(
           fmt::format("Only {} of {} queries succeeded: {}", kind.FSucceeded, kind.FRun, name));
     }

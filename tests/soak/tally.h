@@ -43,6 +43,7 @@ class TTally {
   struct TQueries {
     int FRun = 0;
     int FSucceeded = 0;
+    int FEnded = 0;  // failed by a cancel or a kill of the component
   };
   struct TEffect {
     int FTimes = 0;

@@ -36,6 +36,10 @@ TRequest& TRequest::AddMember(std::string_view aName, std::string_view aJson) {
   return *this;
 }
 
+std::string TRequest::KeyedLine(std::string_view aKey) const {
+  return fmt::format("{{\"Key\":\"{}\",{}}}\r\n", Escaped(aKey), FMembers);
+}
+
 std::string TRequest::Shown(std::string_view aPassword) const {
   std::string line = aPassword.empty() ? Line() : ReplaceAll(Line(), Escaped(aPassword), "***");
   if (line.size() > kLongestShown) line.replace(kShownAtEachEnd, line.size() - 2 * kShownAtEachEnd, "...");

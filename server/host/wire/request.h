@@ -16,6 +16,9 @@ class TRequest {
 
   // As it is sent, with its CR LF.
   std::string Line() const { return '{' + FMembers + "}\r\n"; }
+  // As Line, led by the key of the component's run: it sees the key before the rest has come, so that a
+  // request of ours never waits among strangers. A component of before the key takes it as any member.
+  std::string KeyedLine(std::string_view aKey) const;
   // For the log: without aPassword, wherever it stands, and a long one without its middle.
   std::string Shown(std::string_view aPassword) const;
 

@@ -4,10 +4,24 @@
 
 namespace dravik::test {
 
+void TDirectClients::Manage(TComponent& aComponent) {
+  FComponent = &aComponent;
+  const std::lock_guard lock(FKeyLock);
+  FKey = aComponent.Key();
+}
+
 bool TDirectClients::Start(TParamList& /*aParams*/) {
   ++FStartCount;
-  if (FComponent) FComponent->Start();
-  return FComponent != nullptr;
+  if (!FComponent) return false;
+  FComponent->Start();
+  const std::lock_guard lock(FKeyLock);
+  FKey = FComponent->Key();
+  return true;
+}
+
+std::string TDirectClients::KeyOf(const std::string& /*aAddress*/, int /*aPort*/) {
+  const std::lock_guard lock(FKeyLock);
+  return FKey;
 }
 
 void TDirectClients::Stop(const TParamList& /*aParams*/) {

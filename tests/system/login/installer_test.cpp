@@ -10,6 +10,7 @@
 #include "samples/account_folder.h"
 #include "server/host/wire/reply.h"
 #include "tests/support/bank/component.h"
+#include "tests/support/error_of.h"
 #include "tests/support/login/login_host.h"
 #include "tests/support/server/server_process.h"
 #include "tests/support/wait.h"
@@ -68,16 +69,32 @@ class Installer : public testing::TestWithParam<TLoginKind> {
     return RunCommand(command);
   }
 
-  int CountSectors() {
+  TJobStatusAnswer QuerySectors(std::string_view aAlias) {
     TRestClient client(FServer.ClientSettings());
     const auto api = DefineOdbcApi(client);
-    const int session = api->Connect("alias=BANK;company=BNK;client=odbc;ver=3").FSessionId;
+    const int session =
+        api->Connect(fmt::format("alias={};company=BNK;client=odbc;ver=3", aAlias)).FSessionId;
     const int job = api->Execute(session, "select _ID from FBNK_SECTOR", 0).FJobId;
     TJobStatusAnswer status;
     WaitUntil(
         [&] { return (status = api->GetJobStatus(session, job)).FStatus != TJobStatusAnswer::kRunning; });
-    EXPECT_EQ(status.FStatus, TJobStatusAnswer::kFinished) << status.FReason;
+    return status;
+  }
+
+  int CountSectors(std::string_view aAlias = "BANK") {
+    const TJobStatusAnswer status = QuerySectors(aAlias);
+    EXPECT_EQ(status.FStatus, TJobStatusAnswer::kFinished) << aAlias << ": " << status.FReason;
     return status.FRowCount;
+  }
+
+  // A second data source of the same bank, whose Host is aHost.
+  void AddAlias(std::string_view aName, const std::string& aHost) {
+    nlohmann::json aliases = nlohmann::json::parse(ReadFile(FServer / "aliases.json"));
+    nlohmann::json alias = aliases.at(0);
+    alias["Name"] = aName;
+    alias["Host"] = aHost;
+    aliases.push_back(alias);
+    FServer.Write("aliases.json", aliases.dump());
   }
 
   TLoginHost FHost{GetParam()};
@@ -130,6 +147,47 @@ TEST_P(Installer, InstallsAComponentThatTheServerStartsUpdatesAndStops) {
   EXPECT_TRUE(IsListening(FComponentPort));
   FServer.Stop();
   EXPECT_TRUE(WaitUntil([&] { return !IsListening(FComponentPort); }));
+}
+
+// However a data source writes the host, and for the bank's own tools beside the server, the component that
+// the server started is the one to reach, with its key: nobody gets a refusal, and nothing starts twice.
+TEST_P(Installer, EverySpellingOfTheHostAndTheBanksToolsReachTheServersComponent) {
+  ASSERT_EQ(Install({"bank"}).FExitCode, 0);
+  const samples::TBank bank;
+  const auto sectors = std::ssize(bank.Table("FBNK.SECTOR").FRecords);
+  samples::WriteAccount(bank, FHost.Account());
+  FHost.HandOver();
+  AddAlias("LOCAL", fmt::format("localhost:{}", FComponentPort));
+  AddAlias("TYPO", fmt::format("localhots:{}", FComponentPort));
+  FServer.Start();
+
+  EXPECT_EQ(CountSectors("BANK"), sectors);
+  EXPECT_EQ(CountSectors("LOCAL"), sectors);
+  const std::string output = FServer.Process().Output();
+  EXPECT_EQ(output.find("Starting coreclient.jar"), output.rfind("Starting coreclient.jar")) << output;
+  EXPECT_THAT(output, Not(HasSubstr("refused this server")));
+
+  // Its key lies where only the server's account may look.
+  const fs::path keys = FServer / "component_keys";
+  EXPECT_EQ(fs::status(keys).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(keys / fmt::format("127.0.0.1_{}", FComponentPort)).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  FServer.Write("loadprobe.ini", "TestTable=FBNK_SECTOR\nTestMinSPU=1\nTestRecordCount=10\n");
+  TCommand probe = FServer.Command("loadprobe");
+  probe.FFolder = FServer.Path();
+  EXPECT_THAT(RunCommand(probe, "2\n\n").FOutput, HasSubstr("Optimal SPU count is"));
+  EXPECT_EQ(CountSectors("LOCAL"), sectors) << "the server's component is still the one that runs";
+
+  // A Host with a typo fails, and once mended it works at once, without a restart of the server.
+  EXPECT_THAT(ErrorOf([&] { QuerySectors("TYPO"); }), HasSubstr("localhots"));
+  TRestClient client(FServer.AdminSettings());
+  const auto admin = DefineAdminService(client);
+  TDataSourceRecord typo = admin->GetDataSourceList().at(2);
+  ASSERT_EQ(typo.FName, "TYPO");
+  typo.FHost = fmt::format("localhost:{}", FComponentPort);
+  admin->DataSourceUpdate(typo);
+  EXPECT_EQ(CountSectors("TYPO"), sectors);
+  EXPECT_EQ(CountSectors("BANK"), sectors);
 }
 
 TEST_P(Installer, FailsWithOneLine) {

@@ -12,6 +12,7 @@ import dravik.coreclient.record.Hex;
 import dravik.coreclient.record.HostCharset;
 import dravik.coreclient.selection.Selections;
 import dravik.coreclient.store.Account;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.security.SecureRandom;
@@ -50,16 +51,16 @@ public final class Main {
         folder, folder.resolve(settings.text("programs")), settings.list("subroutines"), runtime, charset);
     Account account = new Account(folder, charset, runtime, routines);
     Selections selections = new Selections(account, routines, settings.positiveNumber("batch.size"));
-    Archive archive =
-        new Archive(Paths.get(Main.class.getProtectionDomain().getCodeSource().getLocation().toURI()));
+    Path archivePath = Paths.get(Main.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+    Archive archive = new Archive(archivePath);
     Commands commands = new Commands(archive, account, selections, routines, runtime);
 
     int port = settings.positiveNumber("port");
     // New for each run, and shown only on the terminal of whoever started it, where the server reads it.
     byte[] key = new byte[KEY_BYTES];
     new SecureRandom().nextBytes(key);
-    Server server = new Server(
-        settings.text("bind"), port, new AllowedPeers(settings.list("allow")), Hex.encode(key), commands);
+    Server server = new Server(settings.text("bind"), port, new AllowedPeers(settings.list("allow")),
+        Hex.encode(key), Files.size(archivePath), commands);
 
     int idleSeconds = settings.positiveNumber("selection.idle.seconds");
     Executors.newSingleThreadScheduledExecutor().scheduleWithFixedDelay(

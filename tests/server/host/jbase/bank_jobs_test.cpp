@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "tests/support/bank/running_bank.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/error_of.h"
+#include "tests/support/wait.h"
 
 namespace dravik::test {
 namespace {
@@ -318,6 +320,38 @@ TEST_P(TBankProvider, StartsAComponentThatIsDown) {
             "\"dravik_startup.sh\" command on T24 host.");
   FEngine.Clients().Manage(FBank.Component());
   EXPECT_EQ(FEngine.Rows("select _ID from F_SECTOR"), Ids(All("FBNK.SECTOR")));
+}
+
+// The connection ends without a word, as for a stranger, but this is no refusal, and the job must say so.
+TEST_P(TBankProvider, SaysThatAComponentKilledDuringAJobHasEnded) {
+  const std::filesystem::path started = FBank.Folder() / "started";
+  std::filesystem::permissions(
+      FBank.Folder().Write("programs/RATES",
+                           fmt::format("#!/bin/sh\necho $$ > '{}'\nexec sleep 60\n", started.string())),
+      std::filesystem::perms::owner_all);
+  const auto job = FEngine.StartJob("select * from @RATES('EUR')");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(started) && !ReadFile(started).empty(); }));
+  kill(FBank.Component().ProcessId(), SIGKILL);
+  const TQueryResult result = FEngine.Finish(*job);
+  EXPECT_EQ(result.FStatus, jsCanceled);
+  EXPECT_EQ(result.FReason,
+            fmt::format("EComponentGone: coreclient.jar on {} closed the connection or died during "
+                        "the request.",
+                        FBank.Host()));
+  kill(std::stoi(ReadFile(started)), SIGKILL);
+}
+
+// Started again behind the server's back, the component has a key that this server does not know.
+TEST_P(TBankProvider, SaysThatAComponentWhichServesAnotherRefusesIt) {
+  TRunningBank bank({}, {.FSettings = {"allow="}});
+  TBankEngine engine(bank.Host());
+  engine.Clients().Manage(bank.Component());
+  EXPECT_EQ(engine.Rows("select _ID from F_SECTOR"), Ids(All("FBNK.SECTOR")));
+  bank.Component().Stop();
+  bank.Component().Start();
+  EXPECT_THAT(
+      ErrorOf([&] { engine.Rows("select _ID from F_SECTOR"); }),
+      HasSubstr(fmt::format("EComponentRefused: coreclient.jar on {} refused this server", bank.Host())));
 }
 
 TEST_P(TBankProvider, UpdatesAndRestartsADifferingArchive) {

@@ -128,7 +128,7 @@ TEST_F(TScriptedHost, FailsTheJobOnEveryBadReply) {
   std::string garbled = Framed(std::string(300, 'a'), true);
   garbled[11] = '\x7F';
   const std::pair<TAnswer, const char*> cases[] = {
-      {{""}, "closed the connection without an answer"},
+      {{""}, "closed the connection or died during the request"},
       {{whole.substr(0, whole.size() - 9)}, "The connection closed after"},
       {TAnswer::Stall("\xFF\xFF\xFF\xFE\0"s), "a length of -2 bytes"},
       {TAnswer::Stall("HTTP/1.1 400 Bad Request"), "announces a length"},
@@ -196,7 +196,7 @@ TEST_F(TScriptedHost, ACallerWaitsOnASilentComponentOnlyBriefly) {
   FPeer.On("gettablelist", TAnswer::Stall());
   const std::size_t earlier = FPeer.Requests("version").size();
   elapsed();
-  EXPECT_THAT(connectError(), HasSubstr("timed out"));
+  EXPECT_THAT(connectError(), HasSubstr("answers, but has not finished its reply within 2 s."));
   EXPECT_GE(elapsed(), limits.FCatalogue);
   EXPECT_GE(FPeer.Requests("version").size(), earlier + 4);
 
@@ -211,6 +211,14 @@ TEST_F(TScriptedHost, ACallerWaitsOnASilentComponentOnlyBriefly) {
   }
   // A component that said nothing is not asked again after the pool is cleared.
   EXPECT_EQ(FPeer.Requests("gettablelist").size(), 3U);
+}
+
+// A job gives a silent handshake its own, longer bound, and then names the component and the bound too.
+TEST_F(TScriptedHost, AJobNamesTheSilentComponentAndItsBound) {
+  FPeer.On("version", TAnswer::Stall());
+  TBankEngine engine(FPeer.Host(), {.FHandshake = 1s});
+  EXPECT_EQ(engine.Finish(*engine.StartJob(kQuery)).FReason,
+            fmt::format("EComponentSilent: coreclient.jar on {} did not answer within 1 s.", FPeer.Host()));
 }
 
 // Started as the client service starts them, jobs connect their providers on their own threads: a cancel

@@ -7,6 +7,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.StringReader;
+import java.nio.charset.StandardCharsets;
 import java.util.HashMap;
 import java.util.Map;
 
@@ -34,8 +35,14 @@ public final class Request {
       }
       line.write(next);
     }
+    return parse(line.toByteArray(), line.size(), peer);
+  }
+
+  /** The first {@code length} bytes of {@code line}, which hold the JSON object. */
+  static Request parse(byte[] line, int length, String peer) {
     Request request = new Request(peer);
-    try (JsonReader json = new JsonReader(new StringReader(line.toString("UTF-8")))) {
+    try (JsonReader json =
+             new JsonReader(new StringReader(new String(line, 0, length, StandardCharsets.UTF_8)))) {
       json.beginObject();
       while (json.hasNext()) {
         request.members.put(json.nextName(), WireText.fromUnicode(json.nextString()));

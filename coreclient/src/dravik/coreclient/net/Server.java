@@ -3,34 +3,41 @@ package dravik.coreclient.net;
 import dravik.coreclient.base.Log;
 import dravik.coreclient.record.WireText;
 import java.io.BufferedInputStream;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.SequenceInputStream;
 import java.net.InetSocketAddress;
-import java.net.ServerSocket;
 import java.net.Socket;
+import java.nio.channels.ServerSocketChannel;
+import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
 import java.security.MessageDigest;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 
 /**
- * Takes connections and answers the one request of each on a thread of its own. A request is served when it
- * carries the key that this run gave the server that started it, or comes from a peer that the settings name.
+ * Takes connections and answers the one request of each. A request is served when it carries the key that
+ * this run gave the server that started it, or comes from a peer that the settings name; until then a
+ * connection waits at the {@link Gate}, and only then does it have a thread of its own.
  */
 public final class Server {
-  private static final int BACKLOG = 1024;
+  private static final int BACKLOG = 4096;
+  /** For each read of a request that has shown the key, which may be a long "update". */
   private static final int REQUEST_TIME_MS = 60_000;
-  private static final int ACCEPT_RETRY_MS = 100;
+  /** Room for an "update" with an archive several times the size of ours, before the key was shown. */
+  private static final int LONGEST_FIRST_LINE = 1 << 20;
+  private static final int ARCHIVES_IN_FIRST_LINE = 4;
 
-  private final ServerSocket listener = new ServerSocket();
-  private final AllowedPeers peers;
+  private final ServerSocketChannel listener = ServerSocketChannel.open();
   private final byte[] key;
   private final Handler handler;
+  private final Gate gate;
   private final ExecutorService threads = Executors.newCachedThreadPool();
 
-  /** An empty address means all of the host's. */
-  public Server(String address, int port, AllowedPeers peers, String key, Handler handler)
+  /** An empty address means all of the host's. aArchiveSize is that of our own archive. */
+  public Server(String address, int port, AllowedPeers peers, String key, long archiveSize, Handler handler)
       throws IOException {
-    this.peers = peers;
     this.key = key.getBytes(StandardCharsets.US_ASCII);
     this.handler = handler;
     try {
@@ -39,61 +46,54 @@ public final class Server {
     } catch (IOException error) {
       throw new IOException("Cannot listen on port " + port + ": " + error.getMessage(), error);
     }
+    int longest = (int) Math.min(
+        Integer.MAX_VALUE - 1L, Math.max(LONGEST_FIRST_LINE, ARCHIVES_IN_FIRST_LINE * archiveSize * 4 / 3));
+    gate = new Gate(listener, peers, this.key, longest, this::admit);
   }
 
-  public void run() throws InterruptedException {
-    while (true) {
-      try {
-        admit(listener.accept());
-      } catch (IOException error) {
-        // Out of descriptors, most likely; that passes as requests end.
-        Log.write("Cannot take a connection: %s", error);
-        Thread.sleep(ACCEPT_RETRY_MS);
-      }
-    }
+  public void run() throws IOException {
+    gate.run();
   }
 
-  private void admit(Socket connection) {
-    String peer = connection.getInetAddress().getHostAddress();
-    threads.execute(() -> serve(connection, peer));
+  private void admit(
+      SocketChannel channel, String peer, byte[] start, int length, Request request, boolean isNamed) {
+    threads.execute(() -> serve(channel, peer, start, length, request, isNamed));
   }
 
-  private void serve(Socket connection, String peer) {
-    try (Socket socket = connection) {
+  private void serve(
+      SocketChannel channel, String peer, byte[] start, int length, Request request, boolean isNamed) {
+    try (Socket socket = channel.socket()) {
       socket.setTcpNoDelay(true);
       socket.setSoTimeout(REQUEST_TIME_MS);
-      answer(socket, peer, peers.allows(socket.getInetAddress()));
+      InputStream input = new SequenceInputStream(
+          new ByteArrayInputStream(start, 0, length), new BufferedInputStream(socket.getInputStream()));
+      answer(socket, input, peer, request, isNamed);
     } catch (IOException error) {
       Log.write("%s: %s", peer, error);
     }
   }
 
-  private void answer(Socket socket, String peer, boolean isNamed) throws IOException {
+  private void answer(Socket socket, InputStream input, String peer, Request known, boolean isNamed)
+      throws IOException {
     Reply reply = new Reply();
     boolean compress = false;
-    boolean isServed = false;
     try {
-      Request request = Request.read(new BufferedInputStream(socket.getInputStream()), peer);
+      Request request = known != null ? known : Request.read(input, peer);
       if (request == null) {
         return;
       }
-      // A stranger gets no answer at all, so it learns nothing of the account, not even that it is one.
+      // The gate has seen the key at the start of the line; the object may still name another later on.
       if (!isNamed
           && !MessageDigest.isEqual(key, request.text("Key").getBytes(StandardCharsets.ISO_8859_1))) {
         Log.write("%s: refused", peer);
         return;
       }
-      isServed = true;
       Log.write("%s: %s %s", peer, WireText.toUnicode(request.text("Command")),
           WireText.toUnicode(request.text("Table")));
       compress = request.number("Compress") != 0;
       handler.answer(request, reply);
     } catch (IOException | RuntimeException | VirtualMachineError error) {
       Log.write("%s: %s", peer, error);
-      // Not even why its request failed: that too would tell a stranger what listens here.
-      if (!isNamed && !isServed) {
-        return;
-      }
       reply = Reply.failure(error);
     }
     reply.send(socket.getOutputStream(), compress);
