@@ -8,6 +8,7 @@
 #include <latch>
 #include <nlohmann/json.hpp>
 
+#include "platform/ascii.h"
 #include "platform/socket.h"
 #include "protocol/files/file_pack.h"
 #include "protocol/services/admin_service.h"
@@ -459,6 +460,45 @@ TEST_F(ClientService, SixtyFourClientsAtOnceEachGetTheirOwnRows) {
     EXPECT_THAT(clients[number].get(), ElementsAreArray(rows.data(), number + 1));
   }
   EXPECT_TRUE(NoFileIsLeft());
+}
+
+// Another real account of this machine, with the default folder and with one set in a folder that all may
+// enter, as /tmp is; the data folder is open to it, as /var/lib is.
+TEST(ResultFiles, AnotherAccountCanNeitherListNorTakeNorPlantThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can act as another account";
+  constexpr uid_t kOther = 54321;
+  const auto asOther = [&](std::vector<std::string> aCommand) {
+    aCommand.insert(aCommand.begin(), {"setpriv", fmt::format("--reuid={}", kOther),
+                                       fmt::format("--regid={}", kOther), "--clear-groups"});
+    return RunCommand({aCommand});
+  };
+  const TTempFolder shared;
+  fs::permissions(shared.Path(), fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory(shared / "results");
+  fs::permissions(shared / "results", fs::perms::owner_all);
+
+  for (const std::string& setting : {std::string("Temp="), "Temp=" + (shared / "results").string()}) {
+    TRunningServer server(setting, {.FCustomers = 64});
+    fs::permissions(server.Path(), fs::perms(0755));
+    TApiSession owner(server.ClientSettings(kRemoteAddress));
+    const fs::path file = owner.Await(owner.Execute(kQuery)).FFileName;
+    const fs::path folder = file.parent_path();
+    EXPECT_EQ(folder, setting == "Temp=" ? server / "temp" : shared / "results") << setting;
+
+    const std::string planted = (folder / "temp0123456789ABCDEF0123456789ABCDEF.tmp").string();
+    const std::vector<std::vector<std::string>> tries = {
+        {"ls", folder},        {"cat", file},
+        {"rm", "-f", file},    {"mv", file, shared.Path()},
+        {"touch", planted},    {"mkdir", (server / "temp2").string()},
+        {"ln", "-s", "/", planted}};
+    for (const auto& command : tries) {
+      const TRunResult result = asOther(command);
+      EXPECT_NE(result.FExitCode, 0) << Join(command, " ") << ": " << result;
+      EXPECT_THAT(result.FOutput, HasSubstr("Permission denied")) << Join(command, " ");
+    }
+    EXPECT_FALSE(exists(fs::symlink_status(planted)));
+    EXPECT_THAT(RowsIn(owner.Download(file)), SizeIs(64)) << setting;
+  }
 }
 
 }  // namespace
