@@ -71,7 +71,7 @@ class Installer : public testing::TestWithParam<TLoginKind> {
   int CountSectors() {
     TRestClient client(FServer.ClientSettings());
     const auto api = DefineOdbcApi(client);
-    const int session = api->Connect("alias=BANK;company=BNK;client=odbc;ver=3").FSessionId;
+    const TSessionId session = api->Connect("alias=BANK;company=BNK;client=odbc;ver=3").FSessionId;
     const int job = api->Execute(session, "select _ID from FBNK_SECTOR", 0).FJobId;
     TJobStatusAnswer status;
     WaitUntil(
