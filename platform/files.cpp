@@ -217,10 +217,10 @@ bool IsOwnFileInFolderInUse(const fs::path& aPath) {
   const TDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!folderFile || fstat(folderFile.Get(), &status) != 0 || status.st_uid != geteuid() ||
-      (status.st_mode & 022) != 0) {
+      (status.st_mode & 077) != 0) {
     return false;
   }
-  // Someone else's shared lock keeps ours out.
+  // Someone else's shared lock keeps ours out; in a folder that no other account can open, it is one of ours.
   if (flock(folderFile.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return false;
 
   const TDescriptor file(

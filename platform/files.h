@@ -122,7 +122,7 @@ class TFolderUse {
 bool IsOwnPlainFile(const std::filesystem::path& aPath);
 
 // Whether aPath is a regular file of this account and its only name, with no link on its way, in a folder
-// that only this account can change and that a TFolderUse holds now.
+// that only this account can enter and that a TFolderUse holds now.
 bool IsOwnFileInFolderInUse(const std::filesystem::path& aPath);
 
 }  // namespace dravik
