@@ -169,13 +169,15 @@ std::optional<std::string> PrivateFolderFault(const fs::path& aPath) {
   if (!S_ISDIR(status.st_mode)) return "is not a folder";
   if (status.st_uid != geteuid())
     return fmt::format("belongs to account {}, not to {}", status.st_uid, geteuid());
-  if ((status.st_mode & 077) != 0) return fmt::format("is open to other accounts (mode {:04o})", status.st_mode & 07777);
+  if ((status.st_mode & 077) != 0)
+    return fmt::format("is open to other accounts (mode {:04o})", status.st_mode & 07777);
 
   // The owner of a folder on the way, or anyone who may write it without the sticky bit, can rename ours.
   char real[PATH_MAX];
   if (realpath(FolderOf(fs::absolute(folder)).c_str(), real) == nullptr) return "cannot be opened";
   for (fs::path above = real;; above = above.parent_path()) {
-    if (stat(above.c_str(), &status) != 0) return fmt::format("lies in \"{}\", which cannot be opened", above.string());
+    if (stat(above.c_str(), &status) != 0)
+      return fmt::format("lies in \"{}\", which cannot be opened", above.string());
     const bool isShared = (status.st_mode & 022) != 0 && (status.st_mode & S_ISVTX) == 0;
     if ((status.st_uid != 0 && status.st_uid != geteuid()) || isShared) {
       return fmt::format("lies in \"{}\", which another account can change", above.string());

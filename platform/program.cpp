@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 #include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"

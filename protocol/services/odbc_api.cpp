@@ -110,7 +110,8 @@ class TOdbcApiProxy final : public IOdbcApiOf<TId> {
   }
   TFileAnswer GetTableList(TId aSessionId, const std::string& aTableName,
                            const std::string& aTableType) override {
-    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetTableList>(FClient, aSessionId, aTableName, aTableType);
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetTableList>(FClient, aSessionId, aTableName,
+                                                                       aTableType);
   }
   TFileAnswer GetTableFields(TId aSessionId, const std::string& aTableName) override {
     return kService<TId>.template Call<&IOdbcApiOf<TId>::GetTableFields>(FClient, aSessionId, aTableName);

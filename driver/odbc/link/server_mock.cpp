@@ -35,8 +35,7 @@ TConnectAnswer TServerMock::Connect(const std::string& /*aAddress*/, const std::
   return {++FSessionId, "T24 Mock", "1.0", 1, 0};
 }
 
-std::filesystem::path TServerMock::GetTableFields(TSessionId /*aSessionId*/,
-                                                  const std::string& aTableName) {
+std::filesystem::path TServerMock::GetTableFields(TSessionId /*aSessionId*/, const std::string& aTableName) {
   const std::filesystem::path name = PreparedFileName(aTableName, "_fields.db3");
   std::filesystem::path copy = SystemTempFolder() / name;
   if (auto target = TFile::CreateExclusive(copy)) CopyInto(std::move(*target), name);

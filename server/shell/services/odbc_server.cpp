@@ -36,8 +36,8 @@ TConnectAnswerOf<TId> TOdbcServerOf<TId>::Connect(const std::string& aUrl) {
   const auto id = static_cast<TId>(session->SessionId());
   if (!session->HasProvider()) return {id};
   const IProvider& provider = session->Provider();
-  return {id, provider.GetDBProductName(), provider.GetDBProductVersion(),
-          provider.GetDBMajorVersion(), provider.GetDBMinorVersion()};
+  return {id, provider.GetDBProductName(), provider.GetDBProductVersion(), provider.GetDBMajorVersion(),
+          provider.GetDBMinorVersion()};
 }
 
 template <typename TId>
@@ -52,7 +52,7 @@ std::vector<TAliasEntry> TOdbcServerOf<TId>::GetAliasList(TId aSessionId) {
 
 template <typename TId>
 TFileAnswer TOdbcServerOf<TId>::GetTableList(TId aSessionId, const std::string& aTableName,
-                                      const std::string& aTableType) {
+                                             const std::string& aTableType) {
   const auto session = Find(aSessionId);
   const TPostProcessor postProcessor(session->ClientType(), FComponents.ServerConfig());
   const std::string tables = session->Provider().GetTableList(aTableName, aTableType);

@@ -18,7 +18,7 @@ template <typename TId>
 class TOdbcServerOf final : public IOdbcApiOf<TId> {
  public:
   TOdbcServerOf(TServerComponents& aComponents, TSessionList& aSessions, TWaitingRoom& aWaitingRoom,
-              std::string aRemoteIp)
+                std::string aRemoteIp)
       : FComponents(aComponents),
         FSessions(aSessions),
         FWaitingRoom(aWaitingRoom),

@@ -46,7 +46,8 @@ THttpAnswer TOdbcRestServer::Handle(const THttpRequest& aRequest) {
   const std::string_view method = name.substr(std::min(service.size() + 1, name.size()));
 
   if (SameText(service, kOdbcApiName)) {
-    return ServeClient(TOdbcServer(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp), method, aRequest);
+    return ServeClient(TOdbcServer(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp), method,
+                       aRequest);
   }
   if (SameText(service, kNarrowOdbcApiName)) {
     return ServeClient(TNarrowOdbcServer(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp), method,

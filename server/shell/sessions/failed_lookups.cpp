@@ -38,7 +38,8 @@ void TFailedLookups::Count(std::string_view aRemoteIp, TClock::time_point aNow) 
 }
 
 void TFailedLookups::Log(std::string_view aRemoteIp, const TTally& aTally) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(aTally.FLast - aTally.FLogged).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(aTally.FLast - aTally.FLogged).count();
   Logger().Log(llError,
                "{} more requests from {} named a session that is unknown or not of that address, in {} s.",
                aTally.FUnlogged, aRemoteIp, seconds);

@@ -21,7 +21,8 @@ class TSessionList {
       : FProviders(aProviders), FJobList(aJobList), FDownloads(aDownloads) {}
 
   // Connects to the data source that the connection text names, if any.
-  std::shared_ptr<TSession> AddNewSession(const std::string& aUrl, const std::string& aRemoteIp, bool aIsWide);
+  std::shared_ptr<TSession> AddNewSession(const std::string& aUrl, const std::string& aRemoteIp,
+                                          bool aIsWide);
   std::shared_ptr<TSession> Find(TSessionId aSessionId, std::string_view aRemoteIp);
   // Raises EInvalidSession, as for an unknown number, and counts it.
   [[noreturn]] void Refuse(std::string_view aRemoteIp);

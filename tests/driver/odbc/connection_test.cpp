@@ -40,7 +40,8 @@ TEST_F(Connection, SendsTheApplicationsItemsBeforeTheDataSources) {
       FServer.TakeCalls(),
       ElementsAre(
           "Connect DSN=Sales;alias=X;alias=ALIAS1;company=C01;autoexpand=1;ver=3;client=odbc;pack=synlz",
-          kDisconnectCall, "Connect DSN=Bank;alias=BANK;company=BNK;autoexpand=0;ver=3;client=odbc;pack=synlz",
+          kDisconnectCall,
+          "Connect DSN=Bank;alias=BANK;company=BNK;autoexpand=0;ver=3;client=odbc;pack=synlz",
           kDisconnectCall));
 }
 

@@ -22,18 +22,20 @@ TEST(FailedLookups, LogTheFirstOfAnAddressThenACountForEachInterval) {
   {
     TFailedLookups failures;
     for (int second = 0; second < 150; ++second) {
-      for (int count = 0; count < 1000; ++count) failures.Count("10.0.0.1", start + std::chrono::seconds(second));
+      for (int count = 0; count < 1000; ++count)
+        failures.Count("10.0.0.1", start + std::chrono::seconds(second));
     }
     failures.Count("10.0.0.2", start + 150s);
   }
-  EXPECT_THAT(
-      Lines(log.Text()),
-      ElementsAre(
-          "A request from 10.0.0.1 named a session that is unknown or not of that address.",
-          "60000 more requests from 10.0.0.1 named a session that is unknown or not of that address, in 60 s.",
-          "60000 more requests from 10.0.0.1 named a session that is unknown or not of that address, in 60 s.",
-          "A request from 10.0.0.2 named a session that is unknown or not of that address.",
-          "29999 more requests from 10.0.0.1 named a session that is unknown or not of that address, in 29 s."));
+  EXPECT_THAT(Lines(log.Text()),
+              ElementsAre("A request from 10.0.0.1 named a session that is unknown or not of that address.",
+                          "60000 more requests from 10.0.0.1 named a session that is unknown or not of that "
+                          "address, in 60 s.",
+                          "60000 more requests from 10.0.0.1 named a session that is unknown or not of that "
+                          "address, in 60 s.",
+                          "A request from 10.0.0.2 named a session that is unknown or not of that address.",
+                          "29999 more requests from 10.0.0.1 named a session that is unknown or not of that "
+                          "address, in 29 s."));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(ResultFolder, WithoutASettingIsMadeInTheDataFolderForThisAccountAlone) {
   fs::permissions(shared.Path(), fs::perms::all | fs::perms::sticky_bit);
   setenv("TMPDIR", shared.Path().c_str(), 1);
   fs::create_directory(shared / fmt::format("dravik-{}", geteuid()), shared.Path());
-  if (geteuid() == 0) chown((shared / fmt::format("dravik-{}", geteuid())).c_str(), kOtherAccount, kOtherAccount);
+  if (geteuid() == 0)
+    chown((shared / fmt::format("dravik-{}", geteuid())).c_str(), kOtherAccount, kOtherAccount);
 
   EXPECT_EQ(StartIn(data.Path()), "no error");
   unsetenv("TMPDIR");
@@ -41,9 +42,10 @@ TEST(ResultFolder, WithoutASettingIsMadeInTheDataFolderForThisAccountAlone) {
 
   // One that is there already is checked as a set one is.
   fs::permissions(data / "temp", fs::perms(0750));
-  EXPECT_THAT(StartIn(data.Path()), AllOf(StartsWith("EResultFolder: The result folder \"" +
-                                                     (data / "temp/").string() + "\" is open to other accounts"),
-                                          HasSubstr("(mode 0750)"), Not(HasSubstr("leave it out"))));
+  EXPECT_THAT(StartIn(data.Path()),
+              AllOf(StartsWith("EResultFolder: The result folder \"" + (data / "temp/").string() +
+                               "\" is open to other accounts"),
+                    HasSubstr("(mode 0750)"), Not(HasSubstr("leave it out"))));
 }
 
 // Whoever else may list a result folder learns the names that are the only key to a download, and whoever may
@@ -113,9 +115,10 @@ TEST(ResultFolder, ThatAnotherAccountCanReachStopsTheStart) {
     if (test.FFault.empty()) {
       EXPECT_EQ(error, "no error") << test.FName;
     } else {
-      EXPECT_THAT(error, AllOf(StartsWith("EResultFolder: The result folder \"" + (temp / "").string() + "\""),
-                               HasSubstr(test.FFault), HasSubstr("Set \"Temp\" in config.ini"),
-                               HasSubstr("or leave it out"), Not(HasSubstr("\n"))))
+      EXPECT_THAT(error,
+                  AllOf(StartsWith("EResultFolder: The result folder \"" + (temp / "").string() + "\""),
+                        HasSubstr(test.FFault), HasSubstr("Set \"Temp\" in config.ini"),
+                        HasSubstr("or leave it out"), Not(HasSubstr("\n"))))
           << test.FName;
     }
   }

@@ -34,7 +34,7 @@ class TScriptedServer::TService final : public IOdbcApi {
   TService() {
     // One request at a time, so the methods below need no lock of their own.
     FHttp.Post(fmt::format(R"(/root/{}\.(\w+))", kOdbcApiName), [this](const httplib::Request& request,
-                                                 httplib::Response& response) {
+                                                                       httplib::Response& response) {
       std::unique_lock lock(FLock);
       try {
         KeepSilent(lock, request.matches[1].str());
@@ -127,9 +127,7 @@ class TScriptedServer::TService final : public IOdbcApi {
     FCalls.push_back(fmt::format("CancelJob {}", aJobId));
     FJobs.at(aJobId - 1) = {.FFailure = "User cancel."};
   }
-  std::string GetJobFileName(TSessionId, std::int32_t) override {
-    throw Exception("No client calls this.");
-  }
+  std::string GetJobFileName(TSessionId, std::int32_t) override { throw Exception("No client calls this."); }
 
  private:
   friend class TScriptedServer;

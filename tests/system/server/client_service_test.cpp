@@ -1,5 +1,5 @@
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <lz4.h>
 #include <sys/wait.h>
 
@@ -229,24 +229,25 @@ TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
   EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(bare.Id() ^ 1); }), kInvalidSession);
 }
 
-// A driver of this version gets a number of 63 random bits; one of an earlier version still finds the contract
-// that it knows and gets a number that it can hold.
+// A driver of this version gets a number of 63 random bits; one of an earlier version still finds the
+// contract that it knows and gets a number that it can hold.
 TEST_F(ClientService, EarlierClientsKeepTheirNarrowFormBesideTheWideOne) {
   for (int count = 0; count < 20; ++count) EXPECT_GT(Remote().Id(), INT32_MAX);
 
-  EXPECT_EQ(Curl("OdbcApi._contract_", {"-d", "[]"}),
-            R"({"result":{"Result":"OdbcApi {A9B67199-25E7-4CCF-A367-77855335CD75}; )"
-            R"(Connect(aUrl:text):{SessionId:int32,ProductName:text,ProductVer:text,MajorVer:int32,MinorVer:int32}; )"
-            R"(GetAliasList(aSessionId:int32):[{Name:text,Description:text}]; )"
-            R"(GetTableList(aSessionId:int32,aTableName:text,aTableType:text):{FileName:text,IsLocal:boolean}; )"
-            R"(GetTableFields(aSessionId:int32,aTableName:text):{FileName:text,IsLocal:boolean}; )"
-            R"(Execute(aSessionId:int32,aSQL:text,aMaxRows:int32):{JobId:int32,IsRealtime:boolean}; )"
-            R"(Prepare(aSessionId:int32,aSQL:text):{FileName:text,IsLocal:boolean,TableName:text,)"
-            R"(Fields:[{Name:text,Type:text,Size:int32}]}; Disconnect(aSessionId:int32):none; )"
-            R"(GetJobFileName(aSessionId:int32,aJobId:int32):text; )"
-            R"(GetJobStatus(aSessionId:int32,aJobId:int32):{Status:int32,Reason:text,FileName:text,)"
-            R"(IsLocal:boolean,RowCount:int32,TableName:text}; FinishJob(aSessionId:int32,aJobId:int32):none; )"
-            R"(CancelJob(aSessionId:int32,aJobId:int32):none; GetCompanyList(aSessionId:int32):[{Mnm:text,Name:text}]"}})");
+  EXPECT_EQ(
+      Curl("OdbcApi._contract_", {"-d", "[]"}),
+      R"({"result":{"Result":"OdbcApi {A9B67199-25E7-4CCF-A367-77855335CD75}; )"
+      R"(Connect(aUrl:text):{SessionId:int32,ProductName:text,ProductVer:text,MajorVer:int32,MinorVer:int32}; )"
+      R"(GetAliasList(aSessionId:int32):[{Name:text,Description:text}]; )"
+      R"(GetTableList(aSessionId:int32,aTableName:text,aTableType:text):{FileName:text,IsLocal:boolean}; )"
+      R"(GetTableFields(aSessionId:int32,aTableName:text):{FileName:text,IsLocal:boolean}; )"
+      R"(Execute(aSessionId:int32,aSQL:text,aMaxRows:int32):{JobId:int32,IsRealtime:boolean}; )"
+      R"(Prepare(aSessionId:int32,aSQL:text):{FileName:text,IsLocal:boolean,TableName:text,)"
+      R"(Fields:[{Name:text,Type:text,Size:int32}]}; Disconnect(aSessionId:int32):none; )"
+      R"(GetJobFileName(aSessionId:int32,aJobId:int32):text; )"
+      R"(GetJobStatus(aSessionId:int32,aJobId:int32):{Status:int32,Reason:text,FileName:text,)"
+      R"(IsLocal:boolean,RowCount:int32,TableName:text}; FinishJob(aSessionId:int32,aJobId:int32):none; )"
+      R"(CancelJob(aSessionId:int32,aJobId:int32):none; GetCompanyList(aSessionId:int32):[{Mnm:text,Name:text}]"}})");
 
   TRestClient client(FServer.ClientSettings(kRemoteAddress));
   const auto api = DefineNarrowOdbcApi(client);
@@ -286,9 +287,10 @@ TEST_F(ClientService, FailedTriesMakeACountInTheLogNotALineEach) {
   EXPECT_THAT(log, HasSubstr(fmt::format("A request from {} named a session that is unknown or not of that "
                                          "address.\n",
                                          kRemoteAddress)));
-  EXPECT_THAT(log, ContainsRegex(fmt::format("{} more requests from {} named a session that is unknown or not of "
-                                             "that address, in [0-9]+ s.\n",
-                                             kTries - 1, kRemoteAddress)));
+  EXPECT_THAT(log,
+              ContainsRegex(fmt::format("{} more requests from {} named a session that is unknown or not of "
+                                        "that address, in [0-9]+ s.\n",
+                                        kTries - 1, kRemoteAddress)));
 }
 
 // A host that accepts connections and never answers: each call that waits on it ends at the bound that its
@@ -553,11 +555,13 @@ TEST(ResultFiles, AnotherAccountCanNeitherListNorTakeNorPlantThem) {
     EXPECT_EQ(folder, setting == "Temp=" ? server / "temp" : shared / "results") << setting;
 
     const std::string planted = (folder / "temp0123456789ABCDEF0123456789ABCDEF.tmp").string();
-    const std::vector<std::vector<std::string>> tries = {
-        {"ls", folder},        {"cat", file},
-        {"rm", "-f", file},    {"mv", file, shared.Path()},
-        {"touch", planted},    {"mkdir", (server / "temp2").string()},
-        {"ln", "-s", "/", planted}};
+    const std::vector<std::vector<std::string>> tries = {{"ls", folder},
+                                                         {"cat", file},
+                                                         {"rm", "-f", file},
+                                                         {"mv", file, shared.Path()},
+                                                         {"touch", planted},
+                                                         {"mkdir", (server / "temp2").string()},
+                                                         {"ln", "-s", "/", planted}};
     for (const auto& command : tries) {
       const TRunResult result = asOther(command);
       EXPECT_NE(result.FExitCode, 0) << Join(command, " ") << ": " << result;

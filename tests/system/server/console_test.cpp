@@ -37,9 +37,10 @@ TEST(Console, DoesNotStartOnAResultFolderThatOthersMayList) {
   const TServerFolder folder("Temp=/tmp");
   const TRunResult result = RunCommand(folder.Command("qxconsole"), "\n");
   EXPECT_EQ(result.FExitCode, 1) << result;
-  EXPECT_THAT(result.FOutput,
-              HasSubstr("EResultFolder: The result folder \"/tmp/\" is open to other accounts (mode 1777). Set "
-                        "\"Temp\" in config.ini to a folder of account "));
+  EXPECT_THAT(
+      result.FOutput,
+      HasSubstr("EResultFolder: The result folder \"/tmp/\" is open to other accounts (mode 1777). Set "
+                "\"Temp\" in config.ini to a folder of account "));
   EXPECT_THAT(result.FOutput, Not(HasSubstr("Background server is running")));
 }
 
