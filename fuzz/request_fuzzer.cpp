@@ -14,17 +14,17 @@ using TText = const std::string&;
 // Gives its arguments back, so that whatever was read is also written.
 struct TEcho final : IOdbcApi, IDrvAdminService {
   TConnectAnswer Connect(TText aUrl) override { return {1, aUrl}; }
-  std::vector<TAliasEntry> GetAliasList(int) override { return {{}}; }
-  TFileAnswer GetTableList(int, TText aName, TText aType) override { return {aName + aType}; }
-  TFileAnswer GetTableFields(int, TText aName) override { return {aName}; }
-  TExecuteAnswer Execute(int, TText, int aMaxRows) override { return {aMaxRows}; }
-  TPrepareAnswer Prepare(int, TText aSQL) override { return {aSQL, true, "", {{aSQL}}}; }
-  void Disconnect(int) override {}
-  std::string GetJobFileName(int, int) override { return ""; }
-  TJobStatusAnswer GetJobStatus(int, int aJobId) override { return {aJobId}; }
-  void FinishJob(int, int) override {}
-  void CancelJob(int, int) override {}
-  std::vector<TCompanyEntry> GetCompanyList(int) override { return {}; }
+  std::vector<TAliasEntry> GetAliasList(TSessionId) override { return {{}}; }
+  TFileAnswer GetTableList(TSessionId, TText aName, TText aType) override { return {aName + aType}; }
+  TFileAnswer GetTableFields(TSessionId, TText aName) override { return {aName}; }
+  TExecuteAnswer Execute(TSessionId, TText, int aMaxRows) override { return {aMaxRows}; }
+  TPrepareAnswer Prepare(TSessionId, TText aSQL) override { return {aSQL, true, "", {{aSQL}}}; }
+  void Disconnect(TSessionId) override {}
+  std::string GetJobFileName(TSessionId, int) override { return ""; }
+  TJobStatusAnswer GetJobStatus(TSessionId, int aJobId) override { return {aJobId}; }
+  void FinishJob(TSessionId, int) override {}
+  void CancelJob(TSessionId, int) override {}
+  std::vector<TCompanyEntry> GetCompanyList(TSessionId) override { return {}; }
 
   TUpdateOutcome DataSourceUpdate(const TDataSourceRecord& aRecord) override { return {aRecord}; }
   TAdminOutcome DataSourceRename(TText aOld, TText aNew) override { return {aOld + aNew}; }

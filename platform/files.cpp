@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/cipher.h"
@@ -159,13 +160,29 @@ TOwnedFile CreateUniqueFile(const fs::path& aFolder, std::string_view aPrefix, s
   }
 }
 
-void EnsurePrivateFolder(const fs::path& aFolder) {
-  if (mkdir(aFolder.c_str(), 0700) != 0 && errno != EEXIST) Fail("create", aFolder);
+std::optional<std::string> PrivateFolderFault(const fs::path& aPath) {
+  // "link/" would be followed.
+  const fs::path folder = aPath.has_filename() ? aPath : aPath.parent_path();
   struct stat status {};
-  if (lstat(aFolder.c_str(), &status) != 0) Fail("open", aFolder);
-  if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    throw EOSError(fmt::format("\"{}\" is not a folder that only this account can enter", aFolder.string()),
-                   EPERM);
+  if (lstat(folder.c_str(), &status) != 0) return fmt::format("cannot be opened: {}", std::strerror(errno));
+  if (S_ISLNK(status.st_mode)) return "is a link";
+  if (!S_ISDIR(status.st_mode)) return "is not a folder";
+  if (status.st_uid != geteuid())
+    return fmt::format("belongs to account {}, not to {}", status.st_uid, geteuid());
+  if ((status.st_mode & 077) != 0)
+    return fmt::format("is open to other accounts (mode {:04o})", status.st_mode & 07777);
+
+  // The owner of a folder on the way, or anyone who may write it without the sticky bit, can rename ours.
+  char real[PATH_MAX];
+  if (realpath(FolderOf(fs::absolute(folder)).c_str(), real) == nullptr) return "cannot be opened";
+  for (fs::path above = real;; above = above.parent_path()) {
+    if (stat(above.c_str(), &status) != 0)
+      return fmt::format("lies in \"{}\", which cannot be opened", above.string());
+    const bool isShared = (status.st_mode & 022) != 0 && (status.st_mode & S_ISVTX) == 0;
+    if ((status.st_uid != 0 && status.st_uid != geteuid()) || isShared) {
+      return fmt::format("lies in \"{}\", which another account can change", above.string());
+    }
+    if (above == above.root_path()) return std::nullopt;
   }
 }
 
@@ -202,10 +219,10 @@ bool IsOwnFileInFolderInUse(const fs::path& aPath) {
   const TDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!folderFile || fstat(folderFile.Get(), &status) != 0 || status.st_uid != geteuid() ||
-      (status.st_mode & 022) != 0) {
+      (status.st_mode & 077) != 0) {
     return false;
   }
-  // Someone else's shared lock keeps ours out.
+  // Someone else's shared lock keeps ours out; in a folder that no other account can open, it is one of ours.
   if (flock(folderFile.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return false;
 
   const TDescriptor file(

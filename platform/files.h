@@ -98,9 +98,10 @@ bool DeleteFile(const std::filesystem::path& aPath) noexcept;
 TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_view aPrefix,
                             std::string_view aSuffix);
 
-// The folder, made when missing, if only this account can enter it. Raises when it is a link, belongs to
-// another account or is open to others: in a shared folder anyone may have made it first.
-void EnsurePrivateFolder(const std::filesystem::path& aFolder);
+// What keeps aFolder from being a folder that only this account can enter, list or change, in words that
+// follow its name ("is a link"); nothing when it is one. Another account must not own it nor be let in by its
+// mode, and no folder on its way may let another account rename it and put its own in its place.
+std::optional<std::string> PrivateFolderFault(const std::filesystem::path& aFolder);
 
 // Says, while it lives, that a program uses a folder. Several may use one folder at once.
 class TFolderUse {
@@ -121,7 +122,7 @@ class TFolderUse {
 bool IsOwnPlainFile(const std::filesystem::path& aPath);
 
 // Whether aPath is a regular file of this account and its only name, with no link on its way, in a folder
-// that only this account can change and that a TFolderUse holds now.
+// that only this account can enter and that a TFolderUse holds now.
 bool IsOwnFileInFolderInUse(const std::filesystem::path& aPath);
 
 }  // namespace dravik

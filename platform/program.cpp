@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
-
 #include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -35,12 +33,6 @@ std::filesystem::path GetConfigFolder() {
 
 std::filesystem::path SystemTempFolder() {
   return FolderFromEnvironment("TMPDIR", "/tmp");
-}
-
-std::filesystem::path OwnTempFolder(std::string_view aPrefix) {
-  std::filesystem::path folder = SystemTempFolder() / fmt::format("{}{}", aPrefix, geteuid());
-  EnsurePrivateFolder(folder);
-  return folder;
 }
 
 bool HasSwitch(const TArguments& aArguments, std::string_view aName) {

@@ -25,9 +25,6 @@ std::filesystem::path GetConfigFolder();
 
 // $TMPDIR, else /tmp.
 std::filesystem::path SystemTempFolder();
-// aPrefix followed by this account's number, in SystemTempFolder; made when missing, and only this account
-// can enter it (see EnsurePrivateFolder).
-std::filesystem::path OwnTempFolder(std::string_view aPrefix);
 
 using TArguments = std::vector<std::string>;
 

@@ -61,7 +61,9 @@ show() {
 }
 
 rm -rf "$demo"
-mkdir -p "$demo"/{server,odbc,temp}
+mkdir -p "$demo"/{server,odbc}
+# Only this account may list the folders that hold a bank's rows.
+mkdir -m 700 "$demo/temp"
 export OSTREL_DATA_DIR=$demo/server ODBCSYSINI=$demo/odbc ODBCINI=$demo/odbc/user.ini TMPDIR=$demo/temp
 export LC_ALL=C.UTF-8
 read -r host_port server_port < <(python3 -c '
@@ -80,7 +82,8 @@ echo "coreclient.jar serves it on port $host_port."
 
 printf '\n== The server\n'
 cp "$build/lib/coreclient.jar" "$demo/server"
-printf '%s\n' "Port=$server_port" LogLevel=2 LogDir=logs "Temp=$TMPDIR" >"$demo/server/config.ini"
+# Without "Temp", result files lie in "temp" of the data folder, made for this account alone.
+printf '%s\n' "Port=$server_port" LogLevel=2 LogDir=logs >"$demo/server/config.ini"
 cat >"$demo/server/aliases.json" <<JSON
 [{"Name": "BANK", "Description": "The sample bank", "Type": "JBASE", "Host": "127.0.0.1:$host_port"}]
 JSON

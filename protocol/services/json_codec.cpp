@@ -64,6 +64,14 @@ void FromJson(const TJson& aJson, std::string_view aName, TMissingFields, std::i
   aJson.get_to(aValue);
 }
 
+void FromJson(const TJson& aJson, std::string_view aName, TMissingFields, std::int64_t& aValue) {
+  // A number beyond 63 bits is read as unsigned.
+  if (!aJson.is_number_integer() || (aJson.is_number_unsigned() && aJson.get<std::uint64_t>() > INT64_MAX)) {
+    throw EJsonMismatch("\"{}\" must be a 64-bit integer.", aName);
+  }
+  aJson.get_to(aValue);
+}
+
 void FromJson(const TJson& aJson, std::string_view aName, TMissingFields, bool& aValue) {
   if (!aJson.is_boolean()) throw EJsonMismatch("\"{}\" must be true or false.", aName);
   aJson.get_to(aValue);

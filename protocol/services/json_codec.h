@@ -69,6 +69,7 @@ TJson ToJson(const TValue& aValue) {
 // aName is what the value is called in the message of EJsonMismatch. Nothing is converted: "1" is no number.
 void FromJson(const TJson& aJson, std::string_view aName, TMissingFields aMissing, std::string& aValue);
 void FromJson(const TJson& aJson, std::string_view aName, TMissingFields aMissing, std::int32_t& aValue);
+void FromJson(const TJson& aJson, std::string_view aName, TMissingFields aMissing, std::int64_t& aValue);
 void FromJson(const TJson& aJson, std::string_view aName, TMissingFields aMissing, bool& aValue);
 
 template <typename TValue>
@@ -106,6 +107,8 @@ std::string TypeText() {
     return "boolean";
   } else if constexpr (std::is_void_v<TValue>) {
     return "none";
+  } else if constexpr (std::is_same_v<TValue, std::int64_t>) {
+    return "int64";
   } else {
     static_assert(std::is_same_v<TValue, std::int32_t>);
     return "int32";

@@ -4,13 +4,13 @@
 
 namespace dravik {
 
-template <>
-constexpr auto kFieldsOf<TConnectAnswer> = std::tuple{
-    TRecordField{"SessionId", &TConnectAnswer::FSessionId},
-    TRecordField{"ProductName", &TConnectAnswer::FProductName},
-    TRecordField{"ProductVer", &TConnectAnswer::FProductVer},
-    TRecordField{"MajorVer", &TConnectAnswer::FMajorVer},
-    TRecordField{"MinorVer", &TConnectAnswer::FMinorVer},
+template <typename TId>
+constexpr auto kFieldsOf<TConnectAnswerOf<TId>> = std::tuple{
+    TRecordField{"SessionId", &TConnectAnswerOf<TId>::FSessionId},
+    TRecordField{"ProductName", &TConnectAnswerOf<TId>::FProductName},
+    TRecordField{"ProductVer", &TConnectAnswerOf<TId>::FProductVer},
+    TRecordField{"MajorVer", &TConnectAnswerOf<TId>::FMajorVer},
+    TRecordField{"MinorVer", &TConnectAnswerOf<TId>::FMinorVer},
 };
 
 template <>
@@ -64,64 +64,81 @@ constexpr auto kFieldsOf<TJobStatusAnswer> = std::tuple{
 
 namespace {
 
-constexpr TService kService{
-    kOdbcApiName,
-    "{A9B67199-25E7-4CCF-A367-77855335CD75}",
-    rfObject,
-    TMethod<&IOdbcApi::Connect>{"Connect", {"aUrl"}},
-    TMethod<&IOdbcApi::GetAliasList>{"GetAliasList", {"aSessionId"}},
-    TMethod<&IOdbcApi::GetTableList>{"GetTableList", {"aSessionId", "aTableName", "aTableType"}},
-    TMethod<&IOdbcApi::GetTableFields>{"GetTableFields", {"aSessionId", "aTableName"}},
-    TMethod<&IOdbcApi::Execute>{"Execute", {"aSessionId", "aSQL", "aMaxRows"}},
-    TMethod<&IOdbcApi::Prepare>{"Prepare", {"aSessionId", "aSQL"}},
-    TMethod<&IOdbcApi::Disconnect>{"Disconnect", {"aSessionId"}},
-    TMethod<&IOdbcApi::GetJobFileName>{"GetJobFileName", {"aSessionId", "aJobId"}},
-    TMethod<&IOdbcApi::GetJobStatus>{"GetJobStatus", {"aSessionId", "aJobId"}},
-    TMethod<&IOdbcApi::FinishJob>{"FinishJob", {"aSessionId", "aJobId"}},
-    TMethod<&IOdbcApi::CancelJob>{"CancelJob", {"aSessionId", "aJobId"}},
-    TMethod<&IOdbcApi::GetCompanyList>{"GetCompanyList", {"aSessionId"}},
+template <typename TId>
+struct TForm;
+template <>
+struct TForm<TSessionId> {
+  static constexpr std::string_view kName = kOdbcApiName;
+  static constexpr std::string_view kId = "{5D0E7C3A-91B4-4F62-8A1D-C2E6B9047F13}";
+};
+// As earlier versions have it, so that their clients find the contract that they know.
+template <>
+struct TForm<TNarrowSessionId> {
+  static constexpr std::string_view kName = kNarrowOdbcApiName;
+  static constexpr std::string_view kId = "{A9B67199-25E7-4CCF-A367-77855335CD75}";
 };
 
-class TOdbcApiProxy final : public IOdbcApi {
+template <typename TId>
+constexpr TService kService{
+    TForm<TId>::kName,
+    TForm<TId>::kId,
+    rfObject,
+    TMethod<&IOdbcApiOf<TId>::Connect>{"Connect", {"aUrl"}},
+    TMethod<&IOdbcApiOf<TId>::GetAliasList>{"GetAliasList", {"aSessionId"}},
+    TMethod<&IOdbcApiOf<TId>::GetTableList>{"GetTableList", {"aSessionId", "aTableName", "aTableType"}},
+    TMethod<&IOdbcApiOf<TId>::GetTableFields>{"GetTableFields", {"aSessionId", "aTableName"}},
+    TMethod<&IOdbcApiOf<TId>::Execute>{"Execute", {"aSessionId", "aSQL", "aMaxRows"}},
+    TMethod<&IOdbcApiOf<TId>::Prepare>{"Prepare", {"aSessionId", "aSQL"}},
+    TMethod<&IOdbcApiOf<TId>::Disconnect>{"Disconnect", {"aSessionId"}},
+    TMethod<&IOdbcApiOf<TId>::GetJobFileName>{"GetJobFileName", {"aSessionId", "aJobId"}},
+    TMethod<&IOdbcApiOf<TId>::GetJobStatus>{"GetJobStatus", {"aSessionId", "aJobId"}},
+    TMethod<&IOdbcApiOf<TId>::FinishJob>{"FinishJob", {"aSessionId", "aJobId"}},
+    TMethod<&IOdbcApiOf<TId>::CancelJob>{"CancelJob", {"aSessionId", "aJobId"}},
+    TMethod<&IOdbcApiOf<TId>::GetCompanyList>{"GetCompanyList", {"aSessionId"}},
+};
+
+template <typename TId>
+class TOdbcApiProxy final : public IOdbcApiOf<TId> {
  public:
   explicit TOdbcApiProxy(TRestClient& aClient) : FClient(aClient) {}
 
-  TConnectAnswer Connect(const std::string& aUrl) override {
-    return kService.Call<&IOdbcApi::Connect>(FClient, aUrl);
+  TConnectAnswerOf<TId> Connect(const std::string& aUrl) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::Connect>(FClient, aUrl);
   }
-  std::vector<TAliasEntry> GetAliasList(std::int32_t aSessionId) override {
-    return kService.Call<&IOdbcApi::GetAliasList>(FClient, aSessionId);
+  std::vector<TAliasEntry> GetAliasList(TId aSessionId) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetAliasList>(FClient, aSessionId);
   }
-  TFileAnswer GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+  TFileAnswer GetTableList(TId aSessionId, const std::string& aTableName,
                            const std::string& aTableType) override {
-    return kService.Call<&IOdbcApi::GetTableList>(FClient, aSessionId, aTableName, aTableType);
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetTableList>(FClient, aSessionId, aTableName,
+                                                                       aTableType);
   }
-  TFileAnswer GetTableFields(std::int32_t aSessionId, const std::string& aTableName) override {
-    return kService.Call<&IOdbcApi::GetTableFields>(FClient, aSessionId, aTableName);
+  TFileAnswer GetTableFields(TId aSessionId, const std::string& aTableName) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetTableFields>(FClient, aSessionId, aTableName);
   }
-  TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override {
-    return kService.Call<&IOdbcApi::Execute>(FClient, aSessionId, aSQL, aMaxRows);
+  TExecuteAnswer Execute(TId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::Execute>(FClient, aSessionId, aSQL, aMaxRows);
   }
-  TPrepareAnswer Prepare(std::int32_t aSessionId, const std::string& aSQL) override {
-    return kService.Call<&IOdbcApi::Prepare>(FClient, aSessionId, aSQL);
+  TPrepareAnswer Prepare(TId aSessionId, const std::string& aSQL) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::Prepare>(FClient, aSessionId, aSQL);
   }
-  void Disconnect(std::int32_t aSessionId) override {
-    kService.Call<&IOdbcApi::Disconnect>(FClient, aSessionId);
+  void Disconnect(TId aSessionId) override {
+    kService<TId>.template Call<&IOdbcApiOf<TId>::Disconnect>(FClient, aSessionId);
   }
-  std::string GetJobFileName(std::int32_t aSessionId, std::int32_t aJobId) override {
-    return kService.Call<&IOdbcApi::GetJobFileName>(FClient, aSessionId, aJobId);
+  std::string GetJobFileName(TId aSessionId, std::int32_t aJobId) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetJobFileName>(FClient, aSessionId, aJobId);
   }
-  TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) override {
-    return kService.Call<&IOdbcApi::GetJobStatus>(FClient, aSessionId, aJobId);
+  TJobStatusAnswer GetJobStatus(TId aSessionId, std::int32_t aJobId) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetJobStatus>(FClient, aSessionId, aJobId);
   }
-  void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) override {
-    kService.Call<&IOdbcApi::FinishJob>(FClient, aSessionId, aJobId);
+  void FinishJob(TId aSessionId, std::int32_t aJobId) override {
+    kService<TId>.template Call<&IOdbcApiOf<TId>::FinishJob>(FClient, aSessionId, aJobId);
   }
-  void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) override {
-    kService.Call<&IOdbcApi::CancelJob>(FClient, aSessionId, aJobId);
+  void CancelJob(TId aSessionId, std::int32_t aJobId) override {
+    kService<TId>.template Call<&IOdbcApiOf<TId>::CancelJob>(FClient, aSessionId, aJobId);
   }
-  std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) override {
-    return kService.Call<&IOdbcApi::GetCompanyList>(FClient, aSessionId);
+  std::vector<TCompanyEntry> GetCompanyList(TId aSessionId) override {
+    return kService<TId>.template Call<&IOdbcApiOf<TId>::GetCompanyList>(FClient, aSessionId);
   }
 
  private:
@@ -131,12 +148,21 @@ class TOdbcApiProxy final : public IOdbcApi {
 }  // namespace
 
 std::unique_ptr<IOdbcApi> DefineOdbcApi(TRestClient& aClient) {
-  kService.CheckContract(aClient);
-  return std::make_unique<TOdbcApiProxy>(aClient);
+  kService<TSessionId>.CheckContract(aClient);
+  return std::make_unique<TOdbcApiProxy<TSessionId>>(aClient);
+}
+
+std::unique_ptr<INarrowOdbcApi> DefineNarrowOdbcApi(TRestClient& aClient) {
+  kService<TNarrowSessionId>.CheckContract(aClient);
+  return std::make_unique<TOdbcApiProxy<TNarrowSessionId>>(aClient);
 }
 
 std::string ServeRequest(IOdbcApi& aService, std::string_view aMethod, std::string_view aBody) {
-  return kService.Serve(aService, aMethod, aBody);
+  return kService<TSessionId>.Serve(aService, aMethod, aBody);
+}
+
+std::string ServeRequest(INarrowOdbcApi& aService, std::string_view aMethod, std::string_view aBody) {
+  return kService<TNarrowSessionId>.Serve(aService, aMethod, aBody);
 }
 
 }  // namespace dravik

@@ -36,8 +36,11 @@ int TServerConfig::SPUCount() const {
 std::filesystem::path TServerConfig::TempDir() const {
   // Never relative: a client on this machine opens result files by their names.
   const std::filesystem::path folder = FolderSetting("Temp");
-  if (!folder.empty()) return folder / "";
-  return OwnTempFolder("dravik-") / "";
+  return (folder.empty() ? FConfigFolder / kDefaultTempDir : folder) / "";
+}
+
+bool TServerConfig::IsTempDirSet() const {
+  return !FolderSetting("Temp").empty();
 }
 
 int TServerConfig::DefaultFieldSize() const {

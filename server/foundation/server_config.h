@@ -21,9 +21,11 @@ class TServerConfig {
   // Empty when the log lies beside the program.
   std::filesystem::path LogDir() const;
   int SPUCount() const;
-  // Ends in "/". Without "Temp", a folder of this account's own in the system's temporary folder, made when
-  // missing: there everyone may list the files, and a file's name is the key to its download.
+  // Ends in "/". Without "Temp", kDefaultTempDir in the data folder, where no other account can make it
+  // first. Either must be a folder that only this account can enter (see TResultFolder): a file's name is the
+  // key to its download.
   std::filesystem::path TempDir() const;
+  bool IsTempDirSet() const;
   int DefaultFieldSize() const;
   int DefaultMultiValueFieldSize() const;
   // In MB, 500 to 2000.
@@ -43,6 +45,9 @@ class TServerConfig {
   const TIniConfig& FConfig;
   const std::filesystem::path FConfigFolder;
 };
+
+// The result folder without a "Temp" setting, in the data folder.
+constexpr std::string_view kDefaultTempDir = "temp";
 
 // Whether a file name is of the form that TempFile gives: "temp", 32 hexadecimal digits, ".tmp".
 bool IsResultFileName(std::string_view aName);

@@ -1,7 +1,12 @@
 #include "server/shell/result_folder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "server/foundation/logger.h"
 
@@ -28,6 +33,27 @@ bool IsCountedStem(std::string_view aStem) {
          IsDigits(aStem.substr(separator + 1));
 }
 
+// The result folder, made when it is the default and missing, if only this account can enter it. A folder
+// that others may list gives away the names that are the only key to a download, and one that they may write
+// lets them plant files or take the place of the server's.
+std::filesystem::path CheckedFolder(const TServerConfig& aConfig) {
+  const std::filesystem::path folder = aConfig.TempDir();
+  if (!aConfig.IsTempDirSet() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw EResultFolder(
+        "The result folder \"{}\" cannot be made: {}. Let this account write the data folder, or "
+        "set \"Temp\" in config.ini to a folder that only this account may enter (mode 0700).",
+        folder.string(), std::strerror(errno));
+  }
+  if (const auto fault = PrivateFolderFault(folder)) {
+    throw EResultFolder(
+        "The result folder \"{}\" {}. Set \"Temp\" in config.ini to a folder of account {} that no other "
+        "account "
+        "may enter, list or write (mode 0700), in folders that only it or root can change{}.",
+        folder.string(), *fault, geteuid(), aConfig.IsTempDirSet() ? ", or leave it out" : "");
+  }
+  return folder;
+}
+
 }  // namespace
 
 bool IsLeftOverName(std::string_view aName) {
@@ -42,7 +68,7 @@ bool IsLeftOverName(std::string_view aName) {
   return IsResultFileName(fmt::format("{}.tmp", aName)) || IsCountedStem(aName);
 }
 
-TResultFolder::TResultFolder(const TServerConfig& aConfig) : FUse(aConfig.TempDir()) {
+TResultFolder::TResultFolder(const TServerConfig& aConfig) : FUse(CheckedFolder(aConfig)) {
   const std::filesystem::path folder = aConfig.TempDir();
   if (!FUse.IsAlone()) {
     Logger().Log(llInfo, "Another server uses {} as well, so the files there stay as they are.",

@@ -59,7 +59,7 @@ TEST_F(Client, OnlyAWholeDownloadSucceeds) {
 
 TEST_F(Client, RefusesAPeerThatIsNotOurService) {
   const std::map<std::string, std::string> cases{
-      {Answer(200, R"({"result":{"Result":"another"}})"), "contract of OdbcApi differs"},
+      {Answer(200, R"({"result":{"Result":"another"}})"), "contract of OdbcApi2 differs"},
       {Answer(200, R"({"result":{"Result":1}})"), "cannot be read"},
       {Answer(200, "<html>"), "cannot be read"},
       {Answer(502, "<html>"), "HTTP status 502"},

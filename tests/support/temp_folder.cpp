@@ -40,6 +40,7 @@ std::vector<std::string> FileNames(const std::filesystem::path& aFolder) {
 
 TDataFolder::TDataFolder(std::string_view aSettings) {
   std::filesystem::create_directory(TempDir());
+  std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_all);
   Write("config.ini",
         fmt::format("{}\nTemp={}\nLogDir={}\n", aSettings, TempDir().string(), LogDir().string()));
 }

@@ -25,18 +25,18 @@ class IServer {
 
   // aAddress is "host:port".
   virtual TConnectAnswer Connect(const std::string& aAddress, const std::string& aConnectionText) = 0;
-  virtual void Disconnect(std::int32_t aSessionId) = 0;
-  virtual std::vector<TAliasEntry> GetAliasList(std::int32_t aSessionId) = 0;
-  virtual std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) = 0;
-  virtual std::filesystem::path GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+  virtual void Disconnect(TSessionId aSessionId) = 0;
+  virtual std::vector<TAliasEntry> GetAliasList(TSessionId aSessionId) = 0;
+  virtual std::vector<TCompanyEntry> GetCompanyList(TSessionId aSessionId) = 0;
+  virtual std::filesystem::path GetTableList(TSessionId aSessionId, const std::string& aTableName,
                                              const std::string& aTableTypes) = 0;
-  virtual std::filesystem::path GetTableFields(std::int32_t aSessionId, const std::string& aTableName) = 0;
-  virtual TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) = 0;
-  virtual void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
-  virtual TPrepareResult Prepare(std::int32_t aSessionId, const std::string& aSQL) = 0;
-  virtual void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  virtual std::filesystem::path GetTableFields(TSessionId aSessionId, const std::string& aTableName) = 0;
+  virtual TExecuteAnswer Execute(TSessionId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) = 0;
+  virtual void FinishJob(TSessionId aSessionId, std::int32_t aJobId) = 0;
+  virtual TPrepareResult Prepare(TSessionId aSessionId, const std::string& aSQL) = 0;
+  virtual void CancelJob(TSessionId aSessionId, std::int32_t aJobId) = 0;
   // The answer's file can be opened in place when FIsLocal is set; otherwise GetFile brings it here.
-  virtual TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) = 0;
+  virtual TJobStatusAnswer GetJobStatus(TSessionId aSessionId, std::int32_t aJobId) = 0;
   virtual std::filesystem::path GetFile(const std::string& aFileName, const std::stop_token& aStop) = 0;
 };
 
@@ -46,7 +46,7 @@ std::shared_ptr<IServer> GetServer(std::string_view aName = {});
 // An open session, with the link that it was opened on.
 struct TServerSession {
   std::shared_ptr<IServer> FServer;
-  std::int32_t FId = 0;
+  TSessionId FId = 0;
 };
 
 }  // namespace dravik::driver

@@ -35,15 +35,14 @@ TConnectAnswer TServerMock::Connect(const std::string& /*aAddress*/, const std::
   return {++FSessionId, "T24 Mock", "1.0", 1, 0};
 }
 
-std::filesystem::path TServerMock::GetTableFields(std::int32_t /*aSessionId*/,
-                                                  const std::string& aTableName) {
+std::filesystem::path TServerMock::GetTableFields(TSessionId /*aSessionId*/, const std::string& aTableName) {
   const std::filesystem::path name = PreparedFileName(aTableName, "_fields.db3");
   std::filesystem::path copy = SystemTempFolder() / name;
   if (auto target = TFile::CreateExclusive(copy)) CopyInto(std::move(*target), name);
   return copy;
 }
 
-TExecuteAnswer TServerMock::Execute(std::int32_t /*aSessionId*/, const std::string& aSQL,
+TExecuteAnswer TServerMock::Execute(TSessionId /*aSessionId*/, const std::string& aSQL,
                                     std::int32_t /*aMaxRows*/) {
   const std::lock_guard lock(FLock);
   FTableName = RegExGroup(aSQL + "\r", R"(.*\sFROM\s(\S+)\s.*)", 1);
@@ -51,7 +50,7 @@ TExecuteAnswer TServerMock::Execute(std::int32_t /*aSessionId*/, const std::stri
   return {++FJobId, true};
 }
 
-TJobStatusAnswer TServerMock::GetJobStatus(std::int32_t /*aSessionId*/, std::int32_t /*aJobId*/) {
+TJobStatusAnswer TServerMock::GetJobStatus(TSessionId /*aSessionId*/, std::int32_t /*aJobId*/) {
   const std::lock_guard lock(FLock);
   if (IsBatchDue()) MakeBatch();
   return {.FStatus = FFileCount > 0 ? TJobStatusAnswer::kRunning : TJobStatusAnswer::kFinished,

@@ -16,18 +16,18 @@ namespace dravik::driver {
 class TServerMock final : public IServer {
  public:
   TConnectAnswer Connect(const std::string& aAddress, const std::string& aConnectionText) override;
-  void Disconnect(std::int32_t) override {}
-  std::vector<TAliasEntry> GetAliasList(std::int32_t) override { return {}; }
-  std::vector<TCompanyEntry> GetCompanyList(std::int32_t) override { return {}; }
-  std::filesystem::path GetTableList(std::int32_t, const std::string&, const std::string&) override {
+  void Disconnect(TSessionId) override {}
+  std::vector<TAliasEntry> GetAliasList(TSessionId) override { return {}; }
+  std::vector<TCompanyEntry> GetCompanyList(TSessionId) override { return {}; }
+  std::filesystem::path GetTableList(TSessionId, const std::string&, const std::string&) override {
     return {};
   }
-  std::filesystem::path GetTableFields(std::int32_t aSessionId, const std::string& aTableName) override;
-  TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override;
-  void FinishJob(std::int32_t, std::int32_t) override {}
-  TPrepareResult Prepare(std::int32_t, const std::string&) override { return {}; }
-  void CancelJob(std::int32_t, std::int32_t) override {}
-  TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) override;
+  std::filesystem::path GetTableFields(TSessionId aSessionId, const std::string& aTableName) override;
+  TExecuteAnswer Execute(TSessionId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override;
+  void FinishJob(TSessionId, std::int32_t) override {}
+  TPrepareResult Prepare(TSessionId, const std::string&) override { return {}; }
+  void CancelJob(TSessionId, std::int32_t) override {}
+  TJobStatusAnswer GetJobStatus(TSessionId aSessionId, std::int32_t aJobId) override;
   std::filesystem::path GetFile(const std::string& aFileName, const std::stop_token&) override {
     return aFileName;
   }
@@ -39,7 +39,7 @@ class TServerMock final : public IServer {
   void MakeBatch();
 
   std::mutex FLock;  // guards what follows
-  std::int32_t FSessionId = 0;
+  TSessionId FSessionId = 0;
   int FFileCount = 0;  // batches still to make
   std::chrono::milliseconds FSleepTime{};
   int FBatchSize = 0;

@@ -63,48 +63,48 @@ TConnectAnswer TServerREST::Connect(const std::string& aAddress, const std::stri
   return answer;
 }
 
-void TServerREST::Disconnect(std::int32_t aSessionId) {
+void TServerREST::Disconnect(TSessionId aSessionId) {
   FAtProcessEnd.reset();
   if (FAppServer && !TAtProcessEnd::HasHappened()) FAppServer->Disconnect(aSessionId);
 }
 
-std::vector<TAliasEntry> TServerREST::GetAliasList(std::int32_t aSessionId) {
+std::vector<TAliasEntry> TServerREST::GetAliasList(TSessionId aSessionId) {
   return Api().GetAliasList(aSessionId);
 }
 
-std::vector<TCompanyEntry> TServerREST::GetCompanyList(std::int32_t aSessionId) {
+std::vector<TCompanyEntry> TServerREST::GetCompanyList(TSessionId aSessionId) {
   return Api().GetCompanyList(aSessionId);
 }
 
-std::filesystem::path TServerREST::GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+std::filesystem::path TServerREST::GetTableList(TSessionId aSessionId, const std::string& aTableName,
                                                 const std::string& aTableTypes) {
   const TFileAnswer answer = Api().GetTableList(aSessionId, aTableName, aTableTypes);
   return FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcCatalogue);
 }
 
-std::filesystem::path TServerREST::GetTableFields(std::int32_t aSessionId, const std::string& aTableName) {
+std::filesystem::path TServerREST::GetTableFields(TSessionId aSessionId, const std::string& aTableName) {
   const TFileAnswer answer = Api().GetTableFields(aSessionId, aTableName);
   return FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcCatalogue);
 }
 
-TExecuteAnswer TServerREST::Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
+TExecuteAnswer TServerREST::Execute(TSessionId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
   return Api().Execute(aSessionId, aSQL, aMaxRows);
 }
 
-void TServerREST::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
+void TServerREST::FinishJob(TSessionId aSessionId, std::int32_t aJobId) {
   Api().FinishJob(aSessionId, aJobId);
 }
 
-TPrepareResult TServerREST::Prepare(std::int32_t aSessionId, const std::string& aSQL) {
+TPrepareResult TServerREST::Prepare(TSessionId aSessionId, const std::string& aSQL) {
   TPrepareAnswer answer = Api().Prepare(aSessionId, aSQL);
   return {FileOnClient(answer.FFileName, answer.FIsLocal, TContent::fcRows), std::move(answer.FFields)};
 }
 
-void TServerREST::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
+void TServerREST::CancelJob(TSessionId aSessionId, std::int32_t aJobId) {
   Api().CancelJob(aSessionId, aJobId);
 }
 
-TJobStatusAnswer TServerREST::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
+TJobStatusAnswer TServerREST::GetJobStatus(TSessionId aSessionId, std::int32_t aJobId) {
   TJobStatusAnswer answer = Api().GetJobStatus(aSessionId, aJobId);
   if (!answer.FFileName.empty())
     answer.FIsLocal = MayOpenInPlace(answer.FFileName, answer.FIsLocal, TContent::fcRows);

@@ -26,17 +26,17 @@ TOwnedFile CreateClientFile(std::string_view aSuffix);
 class TServerREST final : public IServer {
  public:
   TConnectAnswer Connect(const std::string& aAddress, const std::string& aConnectionText) override;
-  void Disconnect(std::int32_t aSessionId) override;
-  std::vector<TAliasEntry> GetAliasList(std::int32_t aSessionId) override;
-  std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) override;
-  std::filesystem::path GetTableList(std::int32_t aSessionId, const std::string& aTableName,
+  void Disconnect(TSessionId aSessionId) override;
+  std::vector<TAliasEntry> GetAliasList(TSessionId aSessionId) override;
+  std::vector<TCompanyEntry> GetCompanyList(TSessionId aSessionId) override;
+  std::filesystem::path GetTableList(TSessionId aSessionId, const std::string& aTableName,
                                      const std::string& aTableTypes) override;
-  std::filesystem::path GetTableFields(std::int32_t aSessionId, const std::string& aTableName) override;
-  TExecuteAnswer Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override;
-  void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) override;
-  TPrepareResult Prepare(std::int32_t aSessionId, const std::string& aSQL) override;
-  void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) override;
-  TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) override;
+  std::filesystem::path GetTableFields(TSessionId aSessionId, const std::string& aTableName) override;
+  TExecuteAnswer Execute(TSessionId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) override;
+  void FinishJob(TSessionId aSessionId, std::int32_t aJobId) override;
+  TPrepareResult Prepare(TSessionId aSessionId, const std::string& aSQL) override;
+  void CancelJob(TSessionId aSessionId, std::int32_t aJobId) override;
+  TJobStatusAnswer GetJobStatus(TSessionId aSessionId, std::int32_t aJobId) override;
   std::filesystem::path GetFile(const std::string& aFileName, const std::stop_token& aStop) override;
 
  private:

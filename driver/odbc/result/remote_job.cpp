@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kPollInterval(1000);
 
 // The server refuses to finish a job that runs; one that ended since the last poll is not to be listed as
 // cancelled, so the polite way comes first.
-void CancelAndFinish(IServer& aServer, std::int32_t aSessionId, std::int32_t aJobId, bool aMayBeRunning) {
+void CancelAndFinish(IServer& aServer, TSessionId aSessionId, std::int32_t aJobId, bool aMayBeRunning) {
   const auto tryToFinish = [&](TLogLevel aFailureLevel) {
     try {
       aServer.FinishJob(aSessionId, aJobId);
@@ -37,7 +37,7 @@ void CancelAndFinish(IServer& aServer, std::int32_t aSessionId, std::int32_t aJo
 
 // For a job that the application has given up: a cancelled job's files go with it. The session may have been
 // closed meanwhile, which ends its jobs as well.
-void EndJob(IServer& aServer, std::int32_t aSessionId, std::int32_t aJobId) {
+void EndJob(IServer& aServer, TSessionId aSessionId, std::int32_t aJobId) {
   try {
     aServer.CancelJob(aSessionId, aJobId);
     aServer.FinishJob(aSessionId, aJobId);
@@ -96,7 +96,7 @@ void TRemoteJob::Execute(const std::string& aSQL, SQLULEN aMaxRows) {
   // On a thread of its own, so that a Cancel need not wait for the answer; a job that the server makes
   // meanwhile is then ended behind the application's back.
   const std::shared_ptr<IServer> server = FSession.FServer;
-  const std::int32_t sessionId = FSession.FId;
+  const TSessionId sessionId = FSession.FId;
   const auto maxRows = static_cast<std::int32_t>(aMaxRows);
   const TExecuteAnswer answer = AwaitUnlessStopped<TExecuteAnswer>(
       TRequestStopScope::Current(), [=] { return server->Execute(sessionId, aSQL, maxRows); },

@@ -16,28 +16,32 @@ using nlohmann::json;
 static_assert(TJobStatusAnswer::kRunning == jsRunning && TJobStatusAnswer::kFinished == jsFinished &&
               TJobStatusAnswer::kCanceled == jsCanceled && TJobStatusAnswer::kClosed == jsClosed);
 
-std::shared_ptr<TJob> JobOf(const TSession& aSession, std::int32_t aJobId) {
-  std::shared_ptr<TJob> job = aSession.FindJob(aJobId);
-  if (!job) throw Exception("Job {} not found.", aJobId);
+}  // namespace
+
+template <typename TId>
+std::shared_ptr<TJob> TOdbcServerOf<TId>::FindJob(TId aSessionId, std::int32_t aJobId) const {
+  std::shared_ptr<TJob> job = Find(aSessionId)->FindJob(aJobId);
+  if (!job) FSessions.Refuse(FRemoteIp);
   return job;
 }
 
-}  // namespace
-
-TConnectAnswer TOdbcServer::Connect(const std::string& aUrl) {
+template <typename TId>
+TConnectAnswerOf<TId> TOdbcServerOf<TId>::Connect(const std::string& aUrl) {
   const int version = TextToIntDef(GetNamedValue(aUrl, "ver"), 0);
   if (version < kClientProtocolVersion) {
     throw ENotSupportedVersion("Your version ({}) is not supported. Minumum supported version is \"{}\"",
                                version, kClientProtocolVersion);
   }
-  const auto session = FSessions.AddNewSession(aUrl, FRemoteIp);
-  if (!session->HasProvider()) return {session->SessionId()};
+  const auto session = FSessions.AddNewSession(aUrl, FRemoteIp, std::is_same_v<TId, TSessionId>);
+  const auto id = static_cast<TId>(session->SessionId());
+  if (!session->HasProvider()) return {id};
   const IProvider& provider = session->Provider();
-  return {session->SessionId(), provider.GetDBProductName(), provider.GetDBProductVersion(),
-          provider.GetDBMajorVersion(), provider.GetDBMinorVersion()};
+  return {id, provider.GetDBProductName(), provider.GetDBProductVersion(), provider.GetDBMajorVersion(),
+          provider.GetDBMinorVersion()};
 }
 
-std::vector<TAliasEntry> TOdbcServer::GetAliasList(std::int32_t aSessionId) {
+template <typename TId>
+std::vector<TAliasEntry> TOdbcServerOf<TId>::GetAliasList(TId aSessionId) {
   Find(aSessionId);
   std::vector<TAliasEntry> entries;
   for (const json& alias : json::parse(FComponents.AliasList().ToJSON())) {
@@ -46,15 +50,17 @@ std::vector<TAliasEntry> TOdbcServer::GetAliasList(std::int32_t aSessionId) {
   return entries;
 }
 
-TFileAnswer TOdbcServer::GetTableList(std::int32_t aSessionId, const std::string& aTableName,
-                                      const std::string& aTableType) {
+template <typename TId>
+TFileAnswer TOdbcServerOf<TId>::GetTableList(TId aSessionId, const std::string& aTableName,
+                                             const std::string& aTableType) {
   const auto session = Find(aSessionId);
   const TPostProcessor postProcessor(session->ClientType(), FComponents.ServerConfig());
   const std::string tables = session->Provider().GetTableList(aTableName, aTableType);
   return {session->HandOut(postProcessor.TablesList(tables)), session->IsLocalIp()};
 }
 
-TFileAnswer TOdbcServer::GetTableFields(std::int32_t aSessionId, const std::string& aTableName) {
+template <typename TId>
+TFileAnswer TOdbcServerOf<TId>::GetTableFields(TId aSessionId, const std::string& aTableName) {
   const auto session = Find(aSessionId);
   const TPostProcessor postProcessor(session->ClientType(), FComponents.ServerConfig());
   const std::string fields =
@@ -62,12 +68,14 @@ TFileAnswer TOdbcServer::GetTableFields(std::int32_t aSessionId, const std::stri
   return {session->HandOut(postProcessor.TablesFields(fields)), session->IsLocalIp()};
 }
 
-TExecuteAnswer TOdbcServer::Execute(std::int32_t aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
+template <typename TId>
+TExecuteAnswer TOdbcServerOf<TId>::Execute(TId aSessionId, const std::string& aSQL, std::int32_t aMaxRows) {
   const auto job = Find(aSessionId)->Execute(aSQL, aMaxRows);
   return {job->GetId(), job->IsRealTime()};
 }
 
-TPrepareAnswer TOdbcServer::Prepare(std::int32_t aSessionId, const std::string& aSQL) {
+template <typename TId>
+TPrepareAnswer TOdbcServerOf<TId>::Prepare(TId aSessionId, const std::string& aSQL) {
   const auto session = Find(aSessionId);
   const json description = json::parse(session->Prepare(aSQL));
   TOwnedFile file(description.at("FileName").get<std::string>());
@@ -79,17 +87,20 @@ TPrepareAnswer TOdbcServer::Prepare(std::int32_t aSessionId, const std::string& 
   return answer;
 }
 
-void TOdbcServer::Disconnect(std::int32_t aSessionId) {
+template <typename TId>
+void TOdbcServerOf<TId>::Disconnect(TId aSessionId) {
   FSessions.CloseSession(aSessionId, FRemoteIp);
 }
 
-std::string TOdbcServer::GetJobFileName(std::int32_t aSessionId, std::int32_t aJobId) {
-  return JobOf(*Find(aSessionId), aJobId)->GetFileName();
+template <typename TId>
+std::string TOdbcServerOf<TId>::GetJobFileName(TId aSessionId, std::int32_t aJobId) {
+  return FindJob(aSessionId, aJobId)->GetFileName();
 }
 
-TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) {
+template <typename TId>
+TJobStatusAnswer TOdbcServerOf<TId>::GetJobStatus(TId aSessionId, std::int32_t aJobId) {
   const auto session = Find(aSessionId);
-  const auto job = JobOf(*session, aJobId);
+  const auto job = FindJob(aSessionId, aJobId);
   if (session->IsFirstPoll(aJobId)) FWaitingRoom.WaitFor(*job);
 
   // The status is read before the file is taken: an answer that says "finished" must not miss the last file.
@@ -103,21 +114,26 @@ TJobStatusAnswer TOdbcServer::GetJobStatus(std::int32_t aSessionId, std::int32_t
   return answer;
 }
 
-void TOdbcServer::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  const auto session = Find(aSessionId);
-  session->FinishJob(*JobOf(*session, aJobId));
+template <typename TId>
+void TOdbcServerOf<TId>::FinishJob(TId aSessionId, std::int32_t aJobId) {
+  Find(aSessionId)->FinishJob(*FindJob(aSessionId, aJobId));
 }
 
-void TOdbcServer::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  if (const auto job = Find(aSessionId)->FindJob(aJobId)) job->Cancel("User cancel.").WaitFor();
+template <typename TId>
+void TOdbcServerOf<TId>::CancelJob(TId aSessionId, std::int32_t aJobId) {
+  FindJob(aSessionId, aJobId)->Cancel("User cancel.").WaitFor();
 }
 
-std::vector<TCompanyEntry> TOdbcServer::GetCompanyList(std::int32_t aSessionId) {
+template <typename TId>
+std::vector<TCompanyEntry> TOdbcServerOf<TId>::GetCompanyList(TId aSessionId) {
   std::vector<TCompanyEntry> entries;
   for (const json& company : json::parse(Find(aSessionId)->Provider().GetCompanyList())) {
     entries.push_back({company.at("Mnm"), company.at("Name")});
   }
   return entries;
 }
+
+template class TOdbcServerOf<TSessionId>;
+template class TOdbcServerOf<TNarrowSessionId>;
 
 }  // namespace dravik

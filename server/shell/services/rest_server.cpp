@@ -16,6 +16,14 @@ const std::string& PostedBody(const THttpRequest& aRequest) {
   return aRequest.FBody;
 }
 
+template <typename TServer>
+THttpAnswer ServeClient(TServer aServer, std::string_view aMethod, const THttpRequest& aRequest) try {
+  return {ServeRequest(aServer, aMethod, PostedBody(aRequest))};
+} catch (const EInvalidSession& error) {
+  // The session list counts these: a line for each would let whoever tries numbers fill the disk.
+  throw ERestError(500, error.what());
+}
+
 }  // namespace
 
 TOdbcRestServer::TOdbcRestServer(TServerComponents& aComponents, TWaitingRoom& aWaitingRoom)
@@ -38,8 +46,12 @@ THttpAnswer TOdbcRestServer::Handle(const THttpRequest& aRequest) {
   const std::string_view method = name.substr(std::min(service.size() + 1, name.size()));
 
   if (SameText(service, kOdbcApiName)) {
-    TOdbcServer server(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp);
-    return {ServeRequest(server, method, PostedBody(aRequest))};
+    return ServeClient(TOdbcServer(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp), method,
+                       aRequest);
+  }
+  if (SameText(service, kNarrowOdbcApiName)) {
+    return ServeClient(TNarrowOdbcServer(FComponents, FSessions, FWaitingRoom, aRequest.FRemoteIp), method,
+                       aRequest);
   }
   if (SameText(service, kAdminServiceName)) {
     if (!FAdministrators.Admit(aRequest.FAuthorization, aRequest.FRemoteIp)) {

@@ -33,7 +33,7 @@ class TDownloadRegister::TDownload final : public IFileAnswer {
   TFile FFile;
 };
 
-void TDownloadRegister::Add(TOwnedFile aFile, std::int32_t aSessionId, std::int32_t aJobId,
+void TDownloadRegister::Add(TOwnedFile aFile, TSessionId aSessionId, std::int32_t aJobId,
                             std::string aRemoteIp) {
   const std::lock_guard lock(FLock);
   // A session may last for months, and a local client deletes its files without a word.
@@ -70,7 +70,7 @@ void TDownloadRegister::DeleteFilesOfJob(std::int32_t aJobId) {
   std::erase_if(FEntries, [&](const auto& entry) { return entry.second.FJobId == aJobId; });
 }
 
-void TDownloadRegister::DeleteFilesOf(std::int32_t aSessionId) {
+void TDownloadRegister::DeleteFilesOf(TSessionId aSessionId) {
   const std::lock_guard lock(FLock);
   std::erase_if(FEntries, [&](const auto& entry) { return entry.second.FSessionId == aSessionId; });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "protocol/services/odbc_api.h"
 #include "server/shell/http/http_message.h"
 
 namespace dravik {
@@ -19,14 +20,14 @@ class TDownloadRegister {
   // download broke off is deleted when its session is handed the next file.
   static constexpr std::int32_t kNoJob = 0;
 
-  void Add(TOwnedFile aFile, std::int32_t aSessionId, std::int32_t aJobId, std::string aRemoteIp);
+  void Add(TOwnedFile aFile, TSessionId aSessionId, std::int32_t aJobId, std::string aRemoteIp);
 
   // Null unless the file was handed out to that address, exists and is not being sent already. If the result
   // ends without OnSent, the file can be asked for again. It must not outlive this register.
   std::unique_ptr<IFileAnswer> BeginDownload(const std::string& aFileName, std::string_view aRemoteIp);
 
   void DeleteFilesOfJob(std::int32_t aJobId);
-  void DeleteFilesOf(std::int32_t aSessionId);
+  void DeleteFilesOf(TSessionId aSessionId);
   void DeleteAll();
 
  private:
@@ -34,7 +35,7 @@ class TDownloadRegister {
 
   struct TEntry {
     TOwnedFile FFile;
-    std::int32_t FSessionId;
+    TSessionId FSessionId;
     std::int32_t FJobId;
     std::string FRemoteIp;
     bool FIsBeingSent = false;

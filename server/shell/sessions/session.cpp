@@ -32,7 +32,7 @@ void CloseJob(TJobList& aJobList, TJob& aJob) try {
 
 }  // namespace
 
-TSession::TSession(std::int32_t aSessionId, std::string aUrl, std::string aRemoteIp,
+TSession::TSession(TSessionId aSessionId, std::string aUrl, std::string aRemoteIp,
                    std::unique_ptr<IProvider> aProvider, TJobList& aJobList, TDownloadRegister& aDownloads)
     : FSessionId(aSessionId),
       FUrl(std::move(aUrl)),

@@ -17,16 +17,16 @@ struct EInvalidSession : Exception {
   EInvalidSession() : Exception("Invalid session id. Please reconnect.") {}
 };
 
-// What a client's Connect opens. It owns the jobs that it starts and the files that it is handed: numbers are
-// easy to guess, so nobody else may reach them. Safe to call from any thread; a call that Close overtakes
+// What a client's Connect opens. It owns the jobs that it starts and the files that it is handed: job numbers
+// are easy to guess, so nobody else may reach them. Safe to call from any thread; a call that Close overtakes
 // raises EInvalidSession and leaves nothing behind.
 class TSession {
  public:
   // aProvider is null when the connection text names no data source.
-  TSession(std::int32_t aSessionId, std::string aUrl, std::string aRemoteIp,
+  TSession(TSessionId aSessionId, std::string aUrl, std::string aRemoteIp,
            std::unique_ptr<IProvider> aProvider, TJobList& aJobList, TDownloadRegister& aDownloads);
 
-  std::int32_t SessionId() const { return FSessionId; }
+  TSessionId SessionId() const { return FSessionId; }
   const std::string& RemoteIp() const { return FRemoteIp; }
   bool IsLocalIp() const { return IsLocalAddress(FRemoteIp); }
   std::string GetProp(std::string_view aName) const;
@@ -57,7 +57,7 @@ class TSession {
  private:
   std::shared_ptr<TJob> CreateJob(std::string_view aSQL, int aMaxRows) const;
 
-  const std::int32_t FSessionId;
+  const TSessionId FSessionId;
   const std::string FUrl;
   const std::string FRemoteIp;
   const std::unique_ptr<IProvider> FProvider;

@@ -1,5 +1,6 @@
 #include "server/shell/sessions/session_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/cipher.h"
@@ -9,20 +10,22 @@
 
 namespace dravik {
 
-std::int32_t TSessionList::ReserveNumber() {
+TSessionId TSessionList::ReserveNumber(bool aIsWide) {
   for (;;) {
-    std::uint32_t bits = 0;
+    std::uint64_t bits = 0;
     const std::string random = RandomBytes(sizeof(bits));
     std::memcpy(&bits, random.data(), sizeof(bits));
     // Positive, since a client may take 0 or less for none.
-    const auto number = static_cast<std::int32_t>(bits & 0x7FFFFFFF);
-    if (number != 0 && !FSessions.contains(number) && FOpening.insert(number).second) return number;
+    const auto number = static_cast<TSessionId>(bits & (aIsWide ? INT64_MAX : INT32_MAX));
+    const bool fits = aIsWide ? number > INT32_MAX : number != 0;
+    if (fits && !FSessions.contains(number) && FOpening.insert(number).second) return number;
   }
 }
 
-std::shared_ptr<TSession> TSessionList::AddNewSession(const std::string& aUrl, const std::string& aRemoteIp) {
+std::shared_ptr<TSession> TSessionList::AddNewSession(const std::string& aUrl, const std::string& aRemoteIp,
+                                                      bool aIsWide) {
   std::unique_lock lock(FSafe);
-  const std::int32_t id = ReserveNumber();
+  const TSessionId id = ReserveNumber(aIsWide);
   lock.unlock();
   try {
     const std::string alias = GetNamedValue(aUrl, "alias");
@@ -40,18 +43,28 @@ std::shared_ptr<TSession> TSessionList::AddNewSession(const std::string& aUrl, c
   }
 }
 
-std::shared_ptr<TSession> TSessionList::Find(std::int32_t aSessionId, std::string_view aRemoteIp) const {
-  const std::lock_guard lock(FSafe);
-  const auto found = FSessions.find(aSessionId);
-  if (found == FSessions.end() || found->second->RemoteIp() != aRemoteIp) throw EInvalidSession();
-  return found->second;
+std::shared_ptr<TSession> TSessionList::Find(TSessionId aSessionId, std::string_view aRemoteIp) {
+  {
+    const std::lock_guard lock(FSafe);
+    const auto found = FSessions.find(aSessionId);
+    if (found != FSessions.end() && found->second->RemoteIp() == aRemoteIp) return found->second;
+  }
+  Refuse(aRemoteIp);
 }
 
-void TSessionList::CloseSession(std::int32_t aSessionId, std::string_view aRemoteIp) {
+void TSessionList::Refuse(std::string_view aRemoteIp) {
+  FFailures.Count(aRemoteIp);
+  throw EInvalidSession();
+}
+
+void TSessionList::CloseSession(TSessionId aSessionId, std::string_view aRemoteIp) {
   std::unique_lock lock(FSafe);
   const auto found = FSessions.find(aSessionId);
-  if (found == FSessions.end()) return;
-  if (found->second->RemoteIp() != aRemoteIp) throw EInvalidSession();
+  if (found == FSessions.end() || found->second->RemoteIp() != aRemoteIp) {
+    lock.unlock();
+    FFailures.Count(aRemoteIp);
+    return;
+  }
   const auto closing = FSessions.extract(found);
   lock.unlock();
   closing.mapped()->Close();

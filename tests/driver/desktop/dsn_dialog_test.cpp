@@ -71,8 +71,8 @@ TEST_F(DsnDialog, AddsADataSourceFromWhatTheServerOffers) {
   EXPECT_THAT((std::vector{saved.FHost, saved.FAlias, saved.FCompany, saved.FAutoExpand, saved.FLogLevel}),
               ElementsAre(FServer.Address(), "TEST (Test data)", "EU1 (Zürich)", "1", "1 - Errors"));
   EXPECT_THAT(FServer.TakeCalls(),
-              ElementsAre("Connect ;ver=3;client=odbc;pack=synlz", "Disconnect 7",
-                          "Connect alias=TEST;ver=3;client=odbc;pack=synlz", "Disconnect 7"));
+              ElementsAre("Connect ;ver=3;client=odbc;pack=synlz", kDisconnectCall,
+                          "Connect alias=TEST;ver=3;client=odbc;pack=synlz", kDisconnectCall));
 }
 
 TEST_F(DsnDialog, KeepsTheStoredChoicesThroughFailuresAndARename) {

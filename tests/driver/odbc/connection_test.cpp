@@ -40,8 +40,9 @@ TEST_F(Connection, SendsTheApplicationsItemsBeforeTheDataSources) {
       FServer.TakeCalls(),
       ElementsAre(
           "Connect DSN=Sales;alias=X;alias=ALIAS1;company=C01;autoexpand=1;ver=3;client=odbc;pack=synlz",
-          "Disconnect 7", "Connect DSN=Bank;alias=BANK;company=BNK;autoexpand=0;ver=3;client=odbc;pack=synlz",
-          "Disconnect 7"));
+          kDisconnectCall,
+          "Connect DSN=Bank;alias=BANK;company=BNK;autoexpand=0;ver=3;client=odbc;pack=synlz",
+          kDisconnectCall));
 }
 
 TEST_F(Connection, SaysWhyItCannotConnectAndCanTryAgain) {
@@ -104,7 +105,7 @@ TEST_F(Connection, DisconnectFreesTheStatementsThatAreLeft) {
   Query("A integer", "(2)", NewStatement());
   FServer.TakeCalls();
   Disconnect();
-  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("FinishJob 1", "FinishJob 2", "Disconnect 7"));
+  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("FinishJob 1", "FinishJob 2", kDisconnectCall));
 }
 
 // After SQL_ERROR the driver manager would keep the statements' handles, and pass them to us again.

@@ -335,6 +335,10 @@ TEST_F(Execution, ALocalFileIsTakenOnlyWhenItCanBeNothingButTheServersResult) {
   const TTempFolder results;
   const TFolderUse resultsInUse(results.Path());
   const TTempFolder idle;
+  // Another account could have opened it, and so could hold the lock that a server holds.
+  const TTempFolder open;
+  permissions(open.Path(), fs::perms(0755));
+  const TFolderUse openInUse(open.Path());
   const auto database = [](const fs::path& path, const std::string& sql) {
     TSqliteDatabase(path, TSqliteMode::smCreate).Execute(sql);
     return path;
@@ -348,7 +352,8 @@ TEST_F(Execution, ALocalFileIsTakenOnlyWhenItCanBeNothingButTheServersResult) {
       {"a link", results / "temp00000000000000000000000000000001.tmp"},
       {"a second name", results / "temp00000000000000000000000000000002.tmp"},
       {"not a result", database(results / "temp00000000000000000000000000000003.tmp", "create table N (a)")},
-      {"not named so", database(results / "precious.tmp", Numbers("(4)"))}};
+      {"not named so", database(results / "precious.tmp", Numbers("(4)"))},
+      {"in a folder that others may enter", database(open / name, Numbers("(8)"))}};
   create_symlink(precious, cases[1].second);
   create_hard_link(twin, cases[2].second);
 

@@ -43,7 +43,7 @@ class Exports : public TDriverTest {
     DRIVER(SQLFreeConnect)(FDbc);
     EXPECT_THAT(FServer.TakeCalls(), testing::IsEmpty());
     DRIVER(SQLFreeStmt)(FStmt, SQL_DROP);
-    EXPECT_THAT(FServer.TakeCalls(), testing::Contains("Disconnect 7"));
+    EXPECT_THAT(FServer.TakeCalls(), testing::Contains(kDisconnectCall));
   }
 
   // "result state message length"

@@ -121,25 +121,12 @@ TEST(TempFile, NamesFollowFromNothingBefore) {
   }
 }
 
-TEST(TempFile, WithoutASettingLiesInAFolderOfThisAccountAlone) {
-  const TTempFolder system;
-  setenv("TMPDIR", system.Path().c_str(), 1);
+TEST(TempFile, WithoutASettingLiesInTheDataFolder) {
   const TDataFolder data;
   data.Write("config.ini", "Port=1");
   const TFoundation foundation(data.Path());
-  const fs::path own = system / fmt::format("dravik-{}", geteuid());
-  EXPECT_EQ(foundation.ServerConfig().TempDir(), own / "");
-  EXPECT_EQ(foundation.ServerConfig().TempFile().Path().parent_path(), own);
-  EXPECT_EQ(fs::status(own).permissions(), fs::perms(0700));
-
-  // Whoever made it first could list or change it.
-  fs::permissions(own, fs::perms(0755));
-  EXPECT_THAT(ErrorOf([&] { foundation.ServerConfig().TempFile(); }),
-              testing::HasSubstr(own.string() + "\" is not a folder that only this account can enter"));
-  fs::remove(own);
-  fs::create_symlink(system.Path(), own);
-  EXPECT_THAT(ErrorOf([&] { foundation.ServerConfig().TempDir(); }), testing::HasSubstr("only this account"));
-  unsetenv("TMPDIR");
+  EXPECT_EQ(foundation.ServerConfig().TempDir(), data / "temp" / "");
+  EXPECT_FALSE(foundation.ServerConfig().IsTempDirSet());
 }
 
 TEST(SystemMonitor, ReportsOverTheSecondsOfARun) {

@@ -33,8 +33,8 @@ class TScriptedServer::TService final : public IOdbcApi {
  public:
   TService() {
     // One request at a time, so the methods below need no lock of their own.
-    FHttp.Post(R"(/root/OdbcApi\.(\w+))", [this](const httplib::Request& request,
-                                                 httplib::Response& response) {
+    FHttp.Post(fmt::format(R"(/root/{}\.(\w+))", kOdbcApiName), [this](const httplib::Request& request,
+                                                                       httplib::Response& response) {
       std::unique_lock lock(FLock);
       try {
         KeepSilent(lock, request.matches[1].str());
@@ -67,27 +67,27 @@ class TScriptedServer::TService final : public IOdbcApi {
   TConnectAnswer Connect(const std::string& aUrl) override {
     FCalls.push_back("Connect " + aUrl);
     if (aUrl.find("alias=WRONG") != std::string::npos) throw Exception("Alias \"WRONG\" not found.");
-    return {7, "T24 Süd", "R19", 19, 0};
+    return {kScriptedSession, "T24 Süd", "R19", 19, 0};
   }
-  void Disconnect(std::int32_t aSessionId) override {
+  void Disconnect(TSessionId aSessionId) override {
     FCalls.push_back(fmt::format("Disconnect {}", aSessionId));
   }
-  std::vector<TAliasEntry> GetAliasList(std::int32_t) override {
+  std::vector<TAliasEntry> GetAliasList(TSessionId) override {
     return {{"BANK", "Sample bank"}, {"TEST", "Test data"}};
   }
-  std::vector<TCompanyEntry> GetCompanyList(std::int32_t) override {
+  std::vector<TCompanyEntry> GetCompanyList(TSessionId) override {
     return {{"BNK", "Head office"}, {"EU1", "Zürich"}};
   }
 
-  TFileAnswer GetTableList(std::int32_t, const std::string& aName, const std::string& aType) override {
+  TFileAnswer GetTableList(TSessionId, const std::string& aName, const std::string& aType) override {
     FCalls.push_back(fmt::format("GetTableList {}, {}", aName, aType));
     return {MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
   }
-  TFileAnswer GetTableFields(std::int32_t, const std::string& aName) override {
+  TFileAnswer GetTableFields(TSessionId, const std::string& aName) override {
     FCalls.push_back("GetTableFields " + aName);
     return {MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
   }
-  TPrepareAnswer Prepare(std::int32_t, const std::string& aSQL) override {
+  TPrepareAnswer Prepare(TSessionId, const std::string& aSQL) override {
     FCalls.push_back("Prepare " + aSQL);
     TPrepareAnswer answer{MakeFile(FScript, FScript.FDescriptionFile, false), FScript.FIsLocal};
     TSqliteDatabase file(answer.FFileName, TSqliteMode::smReadOnly);
@@ -101,12 +101,12 @@ class TScriptedServer::TService final : public IOdbcApi {
     return answer;
   }
 
-  TExecuteAnswer Execute(std::int32_t, const std::string& aSQL, std::int32_t aMaxRows) override {
+  TExecuteAnswer Execute(TSessionId, const std::string& aSQL, std::int32_t aMaxRows) override {
     FCalls.push_back(fmt::format("Execute {}, {}", aSQL, aMaxRows));
     FJobs.push_back(FScript);
     return {static_cast<std::int32_t>(FJobs.size()), FScript.FFiles.size() > 1};
   }
-  TJobStatusAnswer GetJobStatus(std::int32_t, std::int32_t aJobId) override {
+  TJobStatusAnswer GetJobStatus(TSessionId, std::int32_t aJobId) override {
     ++FPolls;
     TServerScript& job = FJobs.at(aJobId - 1);
     if (job.FFiles.empty() && !job.FFailure.empty()) return {TJobStatusAnswer::kCanceled, job.FFailure};
@@ -119,17 +119,15 @@ class TScriptedServer::TService final : public IOdbcApi {
     answer.FStatus = IsRunning(job) || endsLater ? TJobStatusAnswer::kRunning : TJobStatusAnswer::kFinished;
     return answer;
   }
-  void FinishJob(std::int32_t, std::int32_t aJobId) override {
+  void FinishJob(TSessionId, std::int32_t aJobId) override {
     if (IsRunning(FJobs.at(aJobId - 1))) throw Exception("The job is running.");
     FCalls.push_back(fmt::format("FinishJob {}", aJobId));
   }
-  void CancelJob(std::int32_t, std::int32_t aJobId) override {
+  void CancelJob(TSessionId, std::int32_t aJobId) override {
     FCalls.push_back(fmt::format("CancelJob {}", aJobId));
     FJobs.at(aJobId - 1) = {.FFailure = "User cancel."};
   }
-  std::string GetJobFileName(std::int32_t, std::int32_t) override {
-    throw Exception("No client calls this.");
-  }
+  std::string GetJobFileName(TSessionId, std::int32_t) override { throw Exception("No client calls this."); }
 
  private:
   friend class TScriptedServer;

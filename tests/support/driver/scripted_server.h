@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/services/odbc_api.h"
+
 namespace dravik::test {
 
 // What a TScriptedServer answers with. A file is given as the SQL that makes it.
@@ -39,6 +41,11 @@ struct TServerScript {
 // The SQL for a result file with these column definitions and rows, such as "(1, 'a'), (2, null)". The rows
 // are stored backwards, so only a reader that sorts gets them in order.
 std::string ResultFile(const std::string& aColumns, const std::string& aRows = "");
+
+// The session that each Connect opens: wider than 32 bits, as the server's are.
+constexpr TSessionId kScriptedSession = 0x5EC0'0000'0000'0007;
+// The call that ends it, as TakeCalls lists it.
+inline const std::string kDisconnectCall = "Disconnect " + std::to_string(kScriptedSession);
 
 // The client service and the download on a loopback port, with results and faults to order. It has the
 // aliases BANK and TEST and the companies BNK and EU1.

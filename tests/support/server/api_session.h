@@ -18,7 +18,7 @@ class TApiSession {
   TRestClient& Client() { return FClient; }
   IOdbcApi& Api() { return *FApi; }
   const TConnectAnswer& Connected() const { return FConnected; }
-  int Id() const { return FConnected.FSessionId; }
+  TSessionId Id() const { return FConnected.FSessionId; }
 
   // The job's number.
   int Execute(std::string_view aSql, int aMaxRows = 0);

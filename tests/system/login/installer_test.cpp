@@ -72,7 +72,7 @@ class Installer : public testing::TestWithParam<TLoginKind> {
   TJobStatusAnswer QuerySectors(std::string_view aAlias) {
     TRestClient client(FServer.ClientSettings());
     const auto api = DefineOdbcApi(client);
-    const int session =
+    const TSessionId session =
         api->Connect(fmt::format("alias={};company=BNK;client=odbc;ver=3", aAlias)).FSessionId;
     const int job = api->Execute(session, "select _ID from FBNK_SECTOR", 0).FJobId;
     TJobStatusAnswer status;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <lz4.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <latch>
 #include <nlohmann/json.hpp>
 
+#include "platform/ascii.h"
 #include "platform/socket.h"
 #include "protocol/files/file_pack.h"
 #include "protocol/services/admin_service.h"
@@ -227,6 +229,70 @@ TEST_F(ClientService, ConnectsOnlyCurrentClientsToKnownSources) {
   EXPECT_EQ(ErrorOf([&] { bare.Api().GetAliasList(bare.Id() ^ 1); }), kInvalidSession);
 }
 
+// A driver of this version gets a number of 63 random bits; one of an earlier version still finds the
+// contract that it knows and gets a number that it can hold.
+TEST_F(ClientService, EarlierClientsKeepTheirNarrowFormBesideTheWideOne) {
+  for (int count = 0; count < 20; ++count) EXPECT_GT(Remote().Id(), INT32_MAX);
+
+  EXPECT_EQ(
+      Curl("OdbcApi._contract_", {"-d", "[]"}),
+      R"({"result":{"Result":"OdbcApi {A9B67199-25E7-4CCF-A367-77855335CD75}; )"
+      R"(Connect(aUrl:text):{SessionId:int32,ProductName:text,ProductVer:text,MajorVer:int32,MinorVer:int32}; )"
+      R"(GetAliasList(aSessionId:int32):[{Name:text,Description:text}]; )"
+      R"(GetTableList(aSessionId:int32,aTableName:text,aTableType:text):{FileName:text,IsLocal:boolean}; )"
+      R"(GetTableFields(aSessionId:int32,aTableName:text):{FileName:text,IsLocal:boolean}; )"
+      R"(Execute(aSessionId:int32,aSQL:text,aMaxRows:int32):{JobId:int32,IsRealtime:boolean}; )"
+      R"(Prepare(aSessionId:int32,aSQL:text):{FileName:text,IsLocal:boolean,TableName:text,)"
+      R"(Fields:[{Name:text,Type:text,Size:int32}]}; Disconnect(aSessionId:int32):none; )"
+      R"(GetJobFileName(aSessionId:int32,aJobId:int32):text; )"
+      R"(GetJobStatus(aSessionId:int32,aJobId:int32):{Status:int32,Reason:text,FileName:text,)"
+      R"(IsLocal:boolean,RowCount:int32,TableName:text}; FinishJob(aSessionId:int32,aJobId:int32):none; )"
+      R"(CancelJob(aSessionId:int32,aJobId:int32):none; GetCompanyList(aSessionId:int32):[{Mnm:text,Name:text}]"}})");
+
+  TRestClient client(FServer.ClientSettings(kRemoteAddress));
+  const auto api = DefineNarrowOdbcApi(client);
+  const TNarrowSessionId id = api->Connect("alias=BANK;company=BNK;client=odbc;ver=3").FSessionId;
+  EXPECT_GT(id, 0);
+  const int job = api->Execute(id, std::string(kQuery), 0).FJobId;
+  TJobStatusAnswer status;
+  ASSERT_TRUE(WaitUntil([&] {
+    status = api->GetJobStatus(id, job);
+    return status.FStatus == TJobStatusAnswer::kFinished;
+  }));
+  EXPECT_EQ(status.FRowCount, 64);
+  const TTempFolder copies;
+  TFile copy(CreateUniqueFile(copies.Path(), "copy", ".tmp").Release(), O_WRONLY);
+  client.GetFile(status.FFileName, copy);
+  EXPECT_EQ(RowsIn(copy.Path()), CustomerRows());
+  api->FinishJob(id, job);
+  api->Disconnect(id);
+  EXPECT_EQ(ErrorOf([&] { api->GetAliasList(id); }), kInvalidSession);
+}
+
+// Whoever tries numbers makes a count in the log, not a line for each try.
+TEST_F(ClientService, FailedTriesMakeACountInTheLogNotALineEach) {
+  TApiSession owner = Remote();
+  TRestClient client(FServer.ClientSettings(kRemoteAddress));
+  const auto narrow = DefineNarrowOdbcApi(client);
+  constexpr int kTries = 300;
+  for (int count = 1; count <= kTries / 3; ++count) {
+    EXPECT_EQ(ErrorOf([&] { owner.Api().GetJobStatus(owner.Id() + count, 1); }), kInvalidSession);
+    EXPECT_EQ(ErrorOf([&] { narrow->GetAliasList(count); }), kInvalidSession);
+    owner.Api().Disconnect(owner.Id() - count);
+  }
+  EXPECT_THAT(owner.Api().GetAliasList(owner.Id()), SizeIs(1));
+  FServer.Stop();
+  const std::string log = ReadFile(FServer.LogDir() / "qxconsole.log");
+  EXPECT_THAT(log, Not(HasSubstr("Invalid session id")));
+  EXPECT_THAT(log, HasSubstr(fmt::format("A request from {} named a session that is unknown or not of that "
+                                         "address.\n",
+                                         kRemoteAddress)));
+  EXPECT_THAT(log,
+              ContainsRegex(fmt::format("{} more requests from {} named a session that is unknown or not of "
+                                        "that address, in [0-9]+ s.\n",
+                                        kTries - 1, kRemoteAddress)));
+}
+
 // A host that accepts connections and never answers: each call that waits on it ends at the bound that its
 // error names, and meanwhile the workers that they do not hold serve another client's query.
 TEST_F(ClientService, ASlowBackEndHoldsUpNobodyElse) {
@@ -333,7 +399,9 @@ TEST_F(ClientService, NobodyReachesAnothersSessionJobOrFile) {
   TApiSession stranger = Local();
   EXPECT_EQ(ErrorOf([&] { stranger.Api().GetJobStatus(owner.Id(), finished); }), kInvalidSession);
   EXPECT_EQ(ErrorOf([&] { stranger.Api().CancelJob(owner.Id(), running); }), kInvalidSession);
-  EXPECT_EQ(ErrorOf([&] { stranger.Api().Disconnect(owner.Id()); }), kInvalidSession);
+  // Nor ends it, and the answer is that for a session that is gone.
+  stranger.Api().Disconnect(owner.Id());
+  stranger.Api().Disconnect(owner.Id() ^ 1);
   for (const std::string& name :
        {file, (FServer / "config.ini").string(), file + "/../../admins", std::string()}) {
     EXPECT_THAT(ErrorOf([&] { stranger.Download(name); }), HasSubstr(kRefusedFile));
@@ -341,12 +409,14 @@ TEST_F(ClientService, NobodyReachesAnothersSessionJobOrFile) {
 
   TApiSession neighbour = Remote();
   IOdbcApi& api = neighbour.Api();
+  // Another session's job is answered as an unknown session is, so a number that fits shows nothing.
   for (const int job : {finished, running, 99}) {
-    const std::string unknown = fmt::format("ERestError: Job {} not found.", job);
-    EXPECT_EQ(ErrorOf([&] { api.GetJobStatus(neighbour.Id(), job); }), unknown);
-    EXPECT_EQ(ErrorOf([&] { api.GetJobFileName(neighbour.Id(), job); }), unknown);
-    EXPECT_EQ(ErrorOf([&] { api.FinishJob(neighbour.Id(), job); }), unknown);
-    api.CancelJob(neighbour.Id(), job);
+    for (const TSessionId session : {neighbour.Id(), neighbour.Id() ^ 1}) {
+      EXPECT_EQ(ErrorOf([&] { api.GetJobStatus(session, job); }), kInvalidSession);
+      EXPECT_EQ(ErrorOf([&] { api.GetJobFileName(session, job); }), kInvalidSession);
+      EXPECT_EQ(ErrorOf([&] { api.FinishJob(session, job); }), kInvalidSession);
+      EXPECT_EQ(ErrorOf([&] { api.CancelJob(session, job); }), kInvalidSession);
+    }
   }
 
   EXPECT_TRUE(exists(FServer / "config.ini"));
@@ -371,7 +441,7 @@ TEST_F(ClientService, ANameIsTheOnlyKeyAndAnyVerbTakesTheFileOnce) {
   }
   // Nor can it reach the owner's session, which would name the file, by a number near its own.
   for (int step = 1; step <= 8; ++step) {
-    for (const int near : {neighbour.Id() + step, neighbour.Id() - step}) {
+    for (const TSessionId near : {neighbour.Id() + step, neighbour.Id() - step}) {
       EXPECT_EQ(ErrorOf([&] { neighbour.Api().GetJobFileName(near, 1); }), kInvalidSession) << near;
     }
   }
@@ -459,6 +529,47 @@ TEST_F(ClientService, SixtyFourClientsAtOnceEachGetTheirOwnRows) {
     EXPECT_THAT(clients[number].get(), ElementsAreArray(rows.data(), number + 1));
   }
   EXPECT_TRUE(NoFileIsLeft());
+}
+
+// Another real account of this machine, with the default folder and with one set in a folder that all may
+// enter, as /tmp is; the data folder is open to it, as /var/lib is.
+TEST(ResultFiles, AnotherAccountCanNeitherListNorTakeNorPlantThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can act as another account";
+  constexpr uid_t kOther = 54321;
+  const auto asOther = [&](std::vector<std::string> aCommand) {
+    aCommand.insert(aCommand.begin(), {"setpriv", fmt::format("--reuid={}", kOther),
+                                       fmt::format("--regid={}", kOther), "--clear-groups"});
+    return RunCommand({aCommand});
+  };
+  const TTempFolder shared;
+  fs::permissions(shared.Path(), fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory(shared / "results");
+  fs::permissions(shared / "results", fs::perms::owner_all);
+
+  for (const std::string& setting : {std::string("Temp="), "Temp=" + (shared / "results").string()}) {
+    TRunningServer server(setting, {.FCustomers = 64});
+    fs::permissions(server.Path(), fs::perms(0755));
+    TApiSession owner(server.ClientSettings(kRemoteAddress));
+    const fs::path file = owner.Await(owner.Execute(kQuery)).FFileName;
+    const fs::path folder = file.parent_path();
+    EXPECT_EQ(folder, setting == "Temp=" ? server / "temp" : shared / "results") << setting;
+
+    const std::string planted = (folder / "temp0123456789ABCDEF0123456789ABCDEF.tmp").string();
+    const std::vector<std::vector<std::string>> tries = {{"ls", folder},
+                                                         {"cat", file},
+                                                         {"rm", "-f", file},
+                                                         {"mv", file, shared.Path()},
+                                                         {"touch", planted},
+                                                         {"mkdir", (server / "temp2").string()},
+                                                         {"ln", "-s", "/", planted}};
+    for (const auto& command : tries) {
+      const TRunResult result = asOther(command);
+      EXPECT_NE(result.FExitCode, 0) << Join(command, " ") << ": " << result;
+      EXPECT_THAT(result.FOutput, HasSubstr("Permission denied")) << Join(command, " ");
+    }
+    EXPECT_FALSE(exists(fs::symlink_status(planted)));
+    EXPECT_THAT(RowsIn(owner.Download(file)), SizeIs(64)) << setting;
+  }
 }
 
 }  // namespace

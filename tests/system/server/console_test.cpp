@@ -40,6 +40,18 @@ TEST(Console, EnterEndsIt) {
                       HasSubstr("Temp=" + folder.TempDir().string()), HasSubstr(kGreeting))));
 }
 
+// As an operator who uncomments "Temp=/tmp" would have it: everyone could list the names of the result files.
+TEST(Console, DoesNotStartOnAResultFolderThatOthersMayList) {
+  const TServerFolder folder("Temp=/tmp");
+  const TRunResult result = RunCommand(folder.Command("qxconsole"), "\n");
+  EXPECT_EQ(result.FExitCode, 1) << result;
+  EXPECT_THAT(
+      result.FOutput,
+      HasSubstr("EResultFolder: The result folder \"/tmp/\" is open to other accounts (mode 1777). Set "
+                "\"Temp\" in config.ini to a folder of account "));
+  EXPECT_THAT(result.FOutput, Not(HasSubstr("Background server is running")));
+}
+
 TEST(Console, WithoutInputItServesUntilASignal) {
   TServerProcess server;
   server.Start();
@@ -168,8 +180,7 @@ TEST(Console, EveryProgramRefusesAKeyThatDoesNotFitAndChangesNothing) {
 
 TEST(Console, ServesTheSampleSettings) {
   TServerProcess server;
-  // Without "Temp" the server makes a folder of its own in the system's temporary folder.
-  setenv("TMPDIR", server.Path().c_str(), 1);
+  // Without "Temp" the server makes a folder of its own in the data folder.
   const std::filesystem::path samples = SourceFolder() / "server/shell/settings";
   server.Write("config.ini", fmt::format("Port={}\n{}", server.Port(), ReadFile(samples / "config.ini")));
   copy_file(samples / "aliases.json", server / "aliases.json");
@@ -179,7 +190,7 @@ TEST(Console, ServesTheSampleSettings) {
   EXPECT_THAT(DefineAdminService(client)->GetDataSourceList(),
               UnorderedElementsAre(type("TAFC"), type("ORACLE"), type("MSSQL")));
   EXPECT_THAT(FileNames(server.LogDir()), Contains("qxconsole.log"));
-  EXPECT_EQ(status(server / fmt::format("dravik-{}", geteuid())).permissions(), std::filesystem::perms(0700));
+  EXPECT_EQ(symlink_status(server / "temp").permissions(), std::filesystem::perms(0700));
 }
 
 }  // namespace
