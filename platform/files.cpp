@@ -186,6 +186,13 @@ std::optional<std::string> PrivateFolderFault(const fs::path& aPath) {
   }
 }
 
+void EnsurePrivateFolder(const fs::path& aFolder) {
+  if (mkdir(aFolder.c_str(), 0700) != 0 && errno != EEXIST) Fail("create", aFolder);
+  if (const auto fault = PrivateFolderFault(aFolder)) {
+    throw EOSError(fmt::format("\"{}\" {}", aFolder.string(), *fault), EPERM);
+  }
+}
+
 TFolderUse::TFolderUse(const fs::path& aFolder)
     : FFolder(aFolder), FDescriptor(open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   if (!FDescriptor) Fail("open", aFolder);

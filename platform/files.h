@@ -102,6 +102,8 @@ TOwnedFile CreateUniqueFile(const std::filesystem::path& aFolder, std::string_vi
 // follow its name ("is a link"); nothing when it is one. Another account must not own it nor be let in by its
 // mode, and no folder on its way may let another account rename it and put its own in its place.
 std::optional<std::string> PrivateFolderFault(const std::filesystem::path& aFolder);
+// The folder, made when missing, if PrivateFolderFault finds nothing; else raises EOSError with that fault.
+void EnsurePrivateFolder(const std::filesystem::path& aFolder);
 
 // Says, while it lives, that a program uses a folder. Several may use one folder at once.
 class TFolderUse {

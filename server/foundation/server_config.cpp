@@ -34,6 +34,19 @@ int TServerConfig::SPUCount() const {
 }
 
 std::filesystem::path TServerConfig::TempDir() const {
+  {
+    const std::lock_guard lock(FTempDirLock);
+    if (FFixedTempDir) return *FFixedTempDir;
+  }
+  return ConfiguredTempDir();
+}
+
+void TServerConfig::FixTempDir(std::filesystem::path aFolder) const {
+  const std::lock_guard lock(FTempDirLock);
+  FFixedTempDir = std::move(aFolder);
+}
+
+std::filesystem::path TServerConfig::ConfiguredTempDir() const {
   // Never relative: a client on this machine opens result files by their names.
   const std::filesystem::path folder = FolderSetting("Temp");
   return (folder.empty() ? FConfigFolder / kDefaultTempDir : folder) / "";

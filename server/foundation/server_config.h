@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -21,11 +23,16 @@ class TServerConfig {
   // Empty when the log lies beside the program.
   std::filesystem::path LogDir() const;
   int SPUCount() const;
-  // Ends in "/". Without "Temp", kDefaultTempDir in the data folder, where no other account can make it
-  // first. Either must be a folder that only this account can enter (see TResultFolder): a file's name is the
-  // key to its download.
+  // The result folder, ending in "/": the one that FixTempDir fixed, else ConfiguredTempDir.
   std::filesystem::path TempDir() const;
+  // As "Temp" names it now. Without "Temp", kDefaultTempDir in the data folder, where no other account can
+  // make it first. Either must be a folder that only this account can enter (see TResultFolder): a file's
+  // name is the key to its download.
+  std::filesystem::path ConfiguredTempDir() const;
   bool IsTempDirSet() const;
+  // Keeps TempDir at aFolder whatever "Temp" says later: the server checks its result folder once, at start,
+  // and a later change of the setting must not send a bank's rows to a folder that nobody checked.
+  void FixTempDir(std::filesystem::path aFolder) const;
   int DefaultFieldSize() const;
   int DefaultMultiValueFieldSize() const;
   // In MB, 500 to 2000.
@@ -44,6 +51,8 @@ class TServerConfig {
 
   const TIniConfig& FConfig;
   const std::filesystem::path FConfigFolder;
+  mutable std::mutex FTempDirLock;  // guards the next one
+  mutable std::optional<std::filesystem::path> FFixedTempDir;
 };
 
 // The result folder without a "Temp" setting, in the data folder.

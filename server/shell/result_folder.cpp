@@ -37,7 +37,7 @@ bool IsCountedStem(std::string_view aStem) {
 // that others may list gives away the names that are the only key to a download, and one that they may write
 // lets them plant files or take the place of the server's.
 std::filesystem::path CheckedFolder(const TServerConfig& aConfig) {
-  const std::filesystem::path folder = aConfig.TempDir();
+  const std::filesystem::path folder = aConfig.ConfiguredTempDir();
   if (!aConfig.IsTempDirSet() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     throw EResultFolder(
         "The result folder \"{}\" cannot be made: {}. Let this account write the data folder, or "
@@ -51,6 +51,7 @@ std::filesystem::path CheckedFolder(const TServerConfig& aConfig) {
         "may enter, list or write (mode 0700), in folders that only it or root can change{}.",
         folder.string(), *fault, geteuid(), aConfig.IsTempDirSet() ? ", or leave it out" : "");
   }
+  aConfig.FixTempDir(folder);
   return folder;
 }
 

@@ -37,13 +37,12 @@ void TServer::ReportSettingsReadAtStart() const {
                  "\"Port\" in {} is now \"{}\", but the server serves port {} until it is restarted.", file,
                  port, FPort);
   }
-  // Another server that starts on the new folder sees no server there, and deletes what this one puts there.
-  if (const std::filesystem::path folder = config.TempDir(); folder != FTempDir) {
+  // The folder was checked at start; one that nobody checked must not receive a bank's rows.
+  if (const std::filesystem::path folder = config.ConfiguredTempDir(); folder != FTempDir) {
     Logger().Log(
         llError,
-        "\"Temp\" in {} is now {}: new result files go there, but until the server is restarted only "
-        "{} is kept from the clean-up of another server that starts.",
-        file, folder.string(), FTempDir.string());
+        "\"Temp\" in {} is now {}, but the server keeps its result files in {} until it is restarted.", file,
+        folder.string(), FTempDir.string());
   }
 }
 

@@ -121,6 +121,23 @@ TEST(TempFile, NamesFollowFromNothingBefore) {
   }
 }
 
+// The server checks its result folder once; a "Temp" changed later must not receive a bank's rows.
+TEST(TempFile, OnceFixedStaysInItsFolderWhateverTheSettingSays) {
+  const TDataFolder folder;
+  TFoundation foundation(folder.Path());
+  const TServerConfig& config = foundation.ServerConfig();
+  const fs::path checked = config.TempDir();
+  config.FixTempDir(checked);
+  const fs::path other = folder / "other";
+  fs::create_directory(other);
+  folder.Write("config.ini", fmt::format("Temp={}", other.string()));
+  ASSERT_TRUE(WaitUntil([&] { return config.ConfiguredTempDir() == other / ""; }));
+  EXPECT_EQ(config.TempDir(), checked);
+  const TOwnedFile file = config.TempFile();
+  EXPECT_EQ(file.Path().parent_path() / "", checked);
+  EXPECT_TRUE(fs::is_empty(other));
+}
+
 TEST(TempFile, WithoutASettingLiesInTheDataFolder) {
   const TDataFolder data;
   data.Write("config.ini", "Port=1");

@@ -109,7 +109,10 @@ TEST(Console, SaysWhichChangedSettingsWaitForARestart) {
       fmt::format("\"Port\" in {} is now \"{}\", but the server serves port {} until it is restarted.", file,
                   port, server.Port())));
   EXPECT_TRUE(server.Process().WaitForOutput(
-      fmt::format("\"Temp\" in {} is now {}/: new result files go there", file, temp.string())));
+      fmt::format("\"Temp\" in {} is now {}/, but the server keeps its result files in {} until it is "
+                  "restarted.",
+                  file, temp.string(), (server.TempDir() / "").string())))
+      << server.Process().Output();
   TRestClient client(server.AdminSettings());
   EXPECT_THAT(DefineAdminService(client)->RetrieveActivity(), IsEmpty());
   EXPECT_THAT(server.Process().Output(), HasSubstr("Enter /root/DrvAdminService.RetrieveActivity"));
