@@ -305,6 +305,19 @@ TEST_F(Catalogue, TheCallsThatApplicationsMake) {
   }
 }
 
+// A failure of the server or of its host has a state that applications know.
+TEST_F(Catalogue, AFailureOfTheServerIsAGeneralError) {
+  for (const std::string method : {"GetTableList", "GetTableFields"}) {
+    FServer.Play({.FSilentIn = method, .FSilenceFails = true});
+    FServer.Release();
+    const SQLRETURN result = method == "GetTableList"
+                                 ? Tables(FStatement, nullptr, nullptr, "%", nullptr)
+                                 : ColumnsOf(FStatement, nullptr, nullptr, "FBNK\\_CUSTOMER", "%");
+    EXPECT_EQ(result, SQL_ERROR) << method;
+    EXPECT_THAT(Diagnostic(), testing::StartsWith("HY000 ")) << method;
+  }
+}
+
 // Whether it was prepared or executed, and whichever call describes it.
 TEST_F(Catalogue, AStatementTakesTheConnectionsWayOfNaming) {
   ASSERT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_METADATA_ID, Attribute(SQL_TRUE), 0), SQL_SUCCESS);
