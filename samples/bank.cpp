@@ -179,15 +179,25 @@ class TCompanyBooks {
         fixed != kFixedNames.end()) {
       shortName = fixed->FShortName;
     }
-    std::vector<std::string> fields{
-              "C" + aId, shortName, JoinValues(names),
-              fmt::format("{} {}", house, FDice.Pick(kStreets)), FDice.Pick(kTowns), FDice.Pick(kSectors).FId,
-              FDice.Pick(kCountries), FDice.Date(1940, 2004), JoinValues(contactTypes), JoinValues(contacts),
-              FDice.OneIn(4) ? "" : FDice.Amount(500, 50'000), LocalFields(), std::to_string(aVersion),
-              FDice.Stamp(), std::string(FCompany.FCode)};
+    std::vector<std::string> fields{"C" + aId,
+                                    shortName,
+                                    JoinValues(names),
+                                    fmt::format("{} {}", house, FDice.Pick(kStreets)),
+                                    FDice.Pick(kTowns),
+                                    FDice.Pick(kSectors).FId,
+                                    FDice.Pick(kCountries),
+                                    FDice.Date(1940, 2004),
+                                    JoinValues(contactTypes),
+                                    JoinValues(contacts),
+                                    FDice.OneIn(4) ? "" : FDice.Amount(500, 50'000),
+                                    LocalFields(),
+                                    std::to_string(aVersion),
+                                    FDice.Stamp(),
+                                    std::string(FCompany.FCode)};
     if (aId == kManyPhonesCustomer) {
       std::vector<std::string> phones;
-      for (int phone = 1; phone <= kManyPhones; ++phone) phones.push_back(fmt::format("+44 20 7946 {:02}", phone));
+      for (int phone = 1; phone <= kManyPhones; ++phone)
+        phones.push_back(fmt::format("+44 20 7946 {:02}", phone));
       fields.push_back(JoinValues(phones));
     }
     return MakeRecord(aId, fields);

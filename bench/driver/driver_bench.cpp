@@ -1,5 +1,5 @@
-// What the ODBC driver adds to reading a result file taken in place, what a download from the server costs, and
-// how long a small query takes from end to end.
+// What the ODBC driver adds to reading a result file taken in place, what a download from the server costs,
+// and how long a small query takes from end to end.
 
 #include <fmt/core.h>
 #include <sqlext.h>
@@ -106,9 +106,9 @@ void WriteResultFile(const std::filesystem::path& aFile, int aRows) {
                            test::ResultFile(columns), aRows, values));
 }
 
-// Offers each run a copy of aFile that is a file of the server's own, in its result folder, which the scripted
-// server holds as a running server does: so the driver takes it in place, as from a server on the same machine.
-// The copy is made before the run begins; the driver deletes what it has read.
+// Offers each run a copy of aFile that is a file of the server's own, in its result folder, which the
+// scripted server holds as a running server does: so the driver takes it in place, as from a server on the
+// same machine. The copy is made before the run begins; the driver deletes what it has read.
 class TInPlaceFile {
  public:
   TInPlaceFile(test::TScriptedServer& aServer, std::filesystem::path aFile)
@@ -116,7 +116,8 @@ class TInPlaceFile {
 
   void Offer() {
     copy_file(FFile, FReady, std::filesystem::copy_options::overwrite_existing);
-    FServer.Play({.FFiles = {""}, .FOnFile = [this](const std::filesystem::path& name) { rename(FReady, name); }});
+    FServer.Play(
+        {.FFiles = {""}, .FOnFile = [this](const std::filesystem::path& name) { rename(FReady, name); }});
   }
   // Raises when the driver has downloaded a file, which would measure the download.
   void CheckTakenInPlace() {
@@ -179,9 +180,9 @@ void MeasureFetching(TReport& aReport) {
       large.Offer();
       times.FOurs = std::min(times.FOurs, ours.Read("select", kColumns, kRows, bound));
       large.CheckTakenInPlace();
-      times.FYardstick = std::min(
-          times.FYardstick,
-          alone.Read("select * from Data order by _$Index$_, _$Index2$_", kColumns, kRows, bound));
+      times.FYardstick =
+          std::min(times.FYardstick,
+                   alone.Read("select * from Data order by _$Index$_, _$Index2$_", kColumns, kRows, bound));
     }
     fmt::print(stderr, "driver {:.2f} s, SQLite ODBC driver {:.2f} s\n", times.FOurs, times.FYardstick);
     aReport.AtMost(fmt::format("driver: 1,000,000 x 20 values in place, {} / SQLite ODBC driver alone",
@@ -194,7 +195,8 @@ void MeasureFetching(TReport& aReport) {
 // against the same result taken in place from the same server.
 void MeasureDownload(TReport& aReport) {
   constexpr int kAccounts = 20'000;
-  test::TRunningServer server("LogLevel=1", {.FCustomers = 1'000, .FAccounts = kAccounts}, {.FJavaOptions = {}});
+  test::TRunningServer server("LogLevel=1", {.FCustomers = 1'000, .FAccounts = kAccounts},
+                              {.FJavaOptions = {}});
   const test::TTunnel tunnel(server.Port());
   const test::TOdbcFiles odbc;
   odbc.AddDataSource("Near", fmt::format("127.0.0.1:{}", server.Port()));
@@ -215,7 +217,8 @@ void MeasureDownload(TReport& aReport) {
   const double memoryInPlace = PeakMemorySinceResetMB();
   ResetPeakMemory();
   read(far, kAccounts);
-  fmt::print(stderr, "driver: {:.0f} MB in place, {:.0f} MB downloaded\n", memoryInPlace, PeakMemorySinceResetMB());
+  fmt::print(stderr, "driver: {:.0f} MB in place, {:.0f} MB downloaded\n", memoryInPlace,
+             PeakMemorySinceResetMB());
   aReport.AtMost("driver: peak memory for 20,000 rows downloaded / taken in place",
                  PeakMemorySinceResetMB() / memoryInPlace, 1.1);
 
@@ -225,8 +228,8 @@ void MeasureDownload(TReport& aReport) {
     times.FYardstick = std::min(times.FYardstick, read(near, kAccounts));
   }
   fmt::print(stderr, "downloaded {:.2f} s, in place {:.2f} s\n", times.FOurs, times.FYardstick);
-  aReport.AtMost("driver: 20,000 rows from the server, downloaded / taken in place", times.FOurs / times.FYardstick,
-                 1.5);
+  aReport.AtMost("driver: 20,000 rows from the server, downloaded / taken in place",
+                 times.FOurs / times.FYardstick, 1.5);
 }
 
 void MeasureSmallQuery(TReport& aReport) {

@@ -21,9 +21,9 @@ constexpr SQLINTEGER kLastConnectAttribute = 121;
 bool IsConnectAttribute(SQLINTEGER aAttribute) {
   if (aAttribute >= 0 && aAttribute <= SQL_ROW_NUMBER) return true;
   if (aAttribute >= SQL_ATTR_ACCESS_MODE && aAttribute <= kLastConnectAttribute) return true;
-  return aAttribute == SQL_ATTR_ENLIST_IN_DTC ||
-         aAttribute == SQL_ATTR_ENLIST_IN_XA || aAttribute == SQL_ATTR_CONNECTION_DEAD ||
-         aAttribute == SQL_ATTR_AUTO_IPD || aAttribute == SQL_ATTR_METADATA_ID;
+  return aAttribute == SQL_ATTR_ENLIST_IN_DTC || aAttribute == SQL_ATTR_ENLIST_IN_XA ||
+         aAttribute == SQL_ATTR_CONNECTION_DEAD || aAttribute == SQL_ATTR_AUTO_IPD ||
+         aAttribute == SQL_ATTR_METADATA_ID;
 }
 
 }  // namespace

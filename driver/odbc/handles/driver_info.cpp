@@ -75,12 +75,12 @@ std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TServerFacts& 
 
 // The types whose conversions SQLGetInfo tells, as the standard numbers them.
 constexpr SQLUSMALLINT kConversionInfo[] = {
-    SQL_CONVERT_BIGINT,   SQL_CONVERT_BINARY,      SQL_CONVERT_BIT,          SQL_CONVERT_CHAR,
-    SQL_CONVERT_DATE,     SQL_CONVERT_DECIMAL,     SQL_CONVERT_DOUBLE,       SQL_CONVERT_FLOAT,
-    SQL_CONVERT_INTEGER,  SQL_CONVERT_LONGVARCHAR, SQL_CONVERT_NUMERIC,      SQL_CONVERT_REAL,
-    SQL_CONVERT_SMALLINT, SQL_CONVERT_TIME,        SQL_CONVERT_TIMESTAMP,    SQL_CONVERT_TINYINT,
-    SQL_CONVERT_VARBINARY, SQL_CONVERT_VARCHAR,    SQL_CONVERT_LONGVARBINARY, SQL_CONVERT_WCHAR,
-    SQL_CONVERT_WVARCHAR, SQL_CONVERT_WLONGVARCHAR,
+    SQL_CONVERT_BIGINT,    SQL_CONVERT_BINARY,       SQL_CONVERT_BIT,           SQL_CONVERT_CHAR,
+    SQL_CONVERT_DATE,      SQL_CONVERT_DECIMAL,      SQL_CONVERT_DOUBLE,        SQL_CONVERT_FLOAT,
+    SQL_CONVERT_INTEGER,   SQL_CONVERT_LONGVARCHAR,  SQL_CONVERT_NUMERIC,       SQL_CONVERT_REAL,
+    SQL_CONVERT_SMALLINT,  SQL_CONVERT_TIME,         SQL_CONVERT_TIMESTAMP,     SQL_CONVERT_TINYINT,
+    SQL_CONVERT_VARBINARY, SQL_CONVERT_VARCHAR,      SQL_CONVERT_LONGVARBINARY, SQL_CONVERT_WCHAR,
+    SQL_CONVERT_WVARCHAR,  SQL_CONVERT_WLONGVARCHAR,
 };
 
 constexpr SQLUINTEGER kNarrowText = SQL_CVT_CHAR | SQL_CVT_VARCHAR | SQL_CVT_LONGVARCHAR;
@@ -119,8 +119,7 @@ SQLUINTEGER WidenConversions(SQLUSMALLINT aInfoType, SQLUINTEGER aConversions) {
 std::optional<SQLRETURN> AnswerDriverInfo(SQLUSMALLINT aInfoType, const TServerFacts& aServer,
                                           const TTextBuffer& aValue, SQLSMALLINT* aLength,
                                           TDiagnostics& aDiagnostics) {
-  if (const auto text = TextInfo(aInfoType, aServer))
-    return AnswerText(*text, aValue, aLength, aDiagnostics);
+  if (const auto text = TextInfo(aInfoType, aServer)) return AnswerText(*text, aValue, aLength, aDiagnostics);
   if (AnswerNumber<SQLUSMALLINT>(kShortInfo, aInfoType, aValue.FData, aLength) ||
       AnswerNumber<SQLUINTEGER>(kLongInfo, aInfoType, aValue.FData, aLength)) {
     return SQL_SUCCESS;

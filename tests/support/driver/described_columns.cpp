@@ -234,8 +234,8 @@ std::vector<std::string> CataloguedLengths(SQLHSTMT aStatement, const std::strin
   if (!SQL_SUCCEEDED(SQLColumnsW(aStatement, nullptr, 0, nullptr, 0, Argument(table), SQL_NTS, nullptr, 0)))
     return {Diagnostic(aStatement)};
   while (SQL_SUCCEEDED(SQLFetch(aStatement))) {
-    columns.push_back(fmt::format("{} {} {} {}", Text(aStatement, 4), Text(aStatement, 7), Text(aStatement, 8),
-                                  ZeroForNull(Text(aStatement, 16))));
+    columns.push_back(fmt::format("{} {} {} {}", Text(aStatement, 4), Text(aStatement, 7),
+                                  Text(aStatement, 8), ZeroForNull(Text(aStatement, 16))));
   }
   SQLFreeStmt(aStatement, SQL_CLOSE);
   return columns;

@@ -109,7 +109,8 @@ std::string FirstCharacters(const std::string& aText, std::size_t aCount) {
 }
 
 // Empty when both have the same rows; otherwise the first row in which they differ.
-std::string FirstDifference(const std::vector<std::string>& aRead, const std::vector<std::string>& aExpected) {
+std::string FirstDifference(const std::vector<std::string>& aRead,
+                            const std::vector<std::string>& aExpected) {
   for (std::size_t row = 0; row < std::max(aRead.size(), aExpected.size()); ++row) {
     const std::string read = row < aRead.size() ? aRead[row] : "(none)";
     const std::string expected = row < aExpected.size() ? aExpected[row] : "(none)";
@@ -129,10 +130,10 @@ TColumnSizes ColumnSizes(const samples::TTable& aTable) {
   return sizes;
 }
 
-// Perl DBI, PHP's odbc functions and PDO, Qt and pyodbc read every row of every table and get the same values;
-// the texts in scripts of several bytes a character, at and near their size, and the multi-valued fields with
-// more values than their size holds, arrive as the bank has them. Perl and PHP's odbc functions also list the
-// tables and describe each table's columns.
+// Perl DBI, PHP's odbc functions and PDO, Qt and pyodbc read every row of every table and get the same
+// values; the texts in scripts of several bytes a character, at and near their size, and the multi-valued
+// fields with more values than their size holds, arrive as the bank has them. Perl and PHP's odbc functions
+// also list the tables and describe each table's columns.
 TEST_P(GenericApplications, ReadEveryValueWhole) {
   const TTempFolder& folder = FServer.Bank().Folder();
   std::string tables;
@@ -152,7 +153,8 @@ TEST_P(GenericApplications, ReadEveryValueWhole) {
        {"FBNK.CUSTOMER", {"@ID", "SHORT.NAME", "PHONE.1"}}},
       {"select _ID, JOINT_HOLDER, ACCOUNT_TITLE from FBNK_ACCOUNT",
        {"FBNK.ACCOUNT", {"@ID", "JOINT.HOLDER", "ACCOUNT.TITLE"}}},
-      {"select _ID, DESCRIPTION, SHORT_NAME from FBNK_SECTOR", {"FBNK.SECTOR", {"@ID", "DESCRIPTION", "SHORT.NAME"}}},
+      {"select _ID, DESCRIPTION, SHORT_NAME from FBNK_SECTOR",
+       {"FBNK.SECTOR", {"@ID", "DESCRIPTION", "SHORT.NAME"}}},
   };
   for (const auto& [query, source] : exact) queries.push_back(query);
   folder.Write("expected/tables", tables);
@@ -163,7 +165,10 @@ TEST_P(GenericApplications, ReadEveryValueWhole) {
       {"Perl DBI", {{"/usr/bin/perl", scripts / "perl_dbi_client.pl"}, {}, folder / "expected"}},
       {"PHP odbc", {{"/usr/bin/php", scripts / "php_odbc_client.php"}, {}, folder / "expected"}},
       {"PHP PDO", {{"/usr/bin/php", scripts / "php_pdo_client.php"}, {}, folder / "expected"}},
-      {"Qt", {{BuildFolder() / "test-bin/qt_odbc_client"}, {{"QT_QPA_PLATFORM", "offscreen"}}, folder / "expected"}},
+      {"Qt",
+       {{BuildFolder() / "test-bin/qt_odbc_client"},
+        {{"QT_QPA_PLATFORM", "offscreen"}},
+        folder / "expected"}},
       {"pyodbc", {{"/usr/bin/python3", "-B", scripts / "pyodbc_dump.py"}, {}, folder / "expected"}},
   };
   std::map<std::string, TDump> dumps;
