@@ -111,8 +111,11 @@ void WriteResultFile(const std::filesystem::path& aFile, int aRows) {
 // same machine. The copy is made before the run begins; the driver deletes what it has read.
 class TInPlaceFile {
  public:
-  TInPlaceFile(test::TScriptedServer& aServer, std::filesystem::path aFile)
-      : FServer(aServer), FFile(std::move(aFile)), FReady(FFile.string() + ".ready") {}
+  // Writes the file, of aRows rows.
+  TInPlaceFile(test::TScriptedServer& aServer, std::filesystem::path aFile, int aRows)
+      : FServer(aServer), FFile(std::move(aFile)), FReady(FFile.string() + ".ready") {
+    WriteResultFile(FFile, aRows);
+  }
 
   void Offer() {
     copy_file(FFile, FReady, std::filesystem::copy_options::overwrite_existing);
@@ -132,19 +135,23 @@ class TInPlaceFile {
   const std::filesystem::path FReady;
 };
 
+// The scripted server as the data source "Bank", with a folder for the files that it offers.
+struct TServedFiles {
+  TServedFiles() { FOdbc.AddDataSource("Bank", FServer.Address()); }
+
+  const test::TTempFolder FFolder;
+  test::TScriptedServer FServer;
+  const test::TOdbcFiles FOdbc;
+};
+
+constexpr int kRows = 1'000'000;
+
 // The driver's own memory for a result taken in place does not grow with its rows: SQLite reads the file.
 void MeasureMemory(TReport& aReport) {
-  constexpr int kRows = 1'000'000;
-  const test::TTempFolder folder;
-  test::TScriptedServer server;
-  const test::TOdbcFiles odbc;
-  odbc.AddDataSource("Bank", server.Address());
-  WriteResultFile(folder / "small.db3", kRows / 10);
-  WriteResultFile(folder / "large.db3", kRows);
-
+  TServedFiles served;
+  TInPlaceFile small(served.FServer, served.FFolder / "small.db3", kRows / 10);
+  TInPlaceFile large(served.FServer, served.FFolder / "large.db3", kRows);
   TApplication ours("DSN=Bank");
-  TInPlaceFile small(server, folder / "small.db3");
-  TInPlaceFile large(server, folder / "large.db3");
   ResetPeakMemory();
   small.Offer();
   ours.Read("select", kColumns, kRows / 10, true);
@@ -161,17 +168,11 @@ void MeasureMemory(TReport& aReport) {
 }
 
 void MeasureFetching(TReport& aReport) {
-  constexpr int kRows = 1'000'000;
-  const test::TTempFolder folder;
-  test::TScriptedServer server;
-  const test::TOdbcFiles odbc;
-  odbc.AddDataSource("Bank", server.Address());
-  WriteResultFile(folder / "large.db3", kRows);
-
+  TServedFiles served;
+  TInPlaceFile large(served.FServer, served.FFolder / "large.db3", kRows);
   TApplication ours("DSN=Bank");
-  TInPlaceFile large(server, folder / "large.db3");
   TApplication alone(fmt::format("Driver={}/libsqlite3odbc.so;StepAPI=1;Database={}", DRAVIK_ODBC_DRIVER_DIR,
-                                 (folder / "large.db3").string()));
+                                 (served.FFolder / "large.db3").string()));
   for (const bool bound : {true, false}) {
     // They take turns, so that a busy machine slows both alike; each side's best run counts. A run of ours
     // begins when its copy is ready.
