@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "desktop/controls/look.h"
 
@@ -56,6 +57,10 @@ void AddRow(QFormLayout* aForm, const QString& aLabel, QWidget* aField, QWidget*
   row->addWidget(aField, 1);
   row->addWidget(aRemark, 1);
   aForm->addRow(label, row);
+}
+
+void ShowTextStarts(QWidget& aForm) {
+  for (QLineEdit* edit : aForm.findChildren<QLineEdit*>()) edit->setCursorPosition(0);
 }
 
 }  // namespace dravik::admin

@@ -33,4 +33,8 @@ QBoxLayout* Stack(QWidget* aParent, std::initializer_list<QWidget*> aWidgets);
 QFormLayout* NewForm(QWidget* aParent);
 void AddRow(QFormLayout* aForm, const QString& aLabel, QWidget* aField, QWidget* aRemark = nullptr);
 
+// After a load: each line edit of aForm that holds more than it can show shows the start of its text, which
+// names the thing, and not its end.
+void ShowTextStarts(QWidget& aForm);
+
 }  // namespace dravik::admin

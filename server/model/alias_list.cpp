@@ -16,6 +16,8 @@ namespace {
 using TJson = nlohmann::ordered_json;
 
 constexpr std::string_view kPassword = "Password";
+constexpr std::string_view kKeyReadAtStart =
+    "The server reads aliases.key only when it starts, and goes on with the key that it read then.";
 
 // The file is edited by hand, so a key may be written in any case.
 auto* FindMember(auto& aEntry, std::string_view aKey) {
@@ -164,8 +166,13 @@ TAliasList::TAliasList(const std::filesystem::path& aConfigFolder, TFileWatch* a
       FKeyFile(aConfigFolder / "aliases.key"),
       FCrypto(LoadAliasKey(aConfigFolder)) {
   // Subscribed first, so that no change falls between the load and the watch.
-  if (aFileWatch) FWatch = aFileWatch->Subscribe(FAliasFile, [this] { OnFileChanged(); });
+  if (aFileWatch) {
+    FWatch = aFileWatch->Subscribe(FAliasFile, [this] { OnFileChanged(); });
+    FKeyWatch = aFileWatch->Subscribe(
+        FKeyFile, [this] { Logger().Log(llError, "{} was saved. {}", FKeyFile.string(), kKeyReadAtStart); });
+  }
   Reload();
+  FStarted = true;
 }
 
 std::optional<TAlias> TAliasList::Find(std::string_view aName) const {
@@ -271,16 +278,29 @@ void TAliasList::Reload() {
   TContent content;
   bool encrypted = false;
   for (TJson& json : document) {
-    encrypted |= EncryptSecrets(json, FCrypto, FKeyFile);
+    try {
+      encrypted |= EncryptSecrets(json, FCrypto, FKeyFile);
+    } catch (const EAliasKeyMismatch& error) {
+      // Whoever copied another machine's two files into the folder sees the right ones on disk.
+      if (!FStarted) throw;
+      throw EAliasKeyMismatch("{} {}", error.what(), kKeyReadAtStart);
+    }
     TEntry entry = ReadEntry(json, FCrypto);
-    if (!entry.FFault.empty()) Logger().Log(llError, entry.FFault);
-    if (!entry.FFault.empty() || !content.FAliases.try_emplace(entry.FAlias.GetName(), entry.FAlias).second) {
+    if (entry.FFault.empty() && content.FAliases.contains(entry.FAlias.GetName())) {
+      entry.FFault = fmt::format("Alias \"{}\" is named more than once; only its first entry is served.",
+                                 entry.FAlias.GetName());
+    }
+    if (entry.FFault.empty()) {
+      content.FAliases.emplace(entry.FAlias.GetName(), entry.FAlias);
+    } else {
+      Logger().Log(llError, entry.FFault);
       content.FUnusable.push_back({std::move(entry.FAlias), json.dump()});
     }
   }
+  const std::size_t served = content.FAliases.size();
   FCurrent = FLoaded = std::move(content);
   FLoadedJson = document.dump();
-  Logger().Log(llInfo, "{} aliases loaded.", document.size());
+  Logger().Log(llInfo, "{} aliases loaded.", served);
   if (encrypted) StoreEncryptedPasswords(FAliasFile, document);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,11 +37,13 @@ struct EAliasKeyMismatch : Exception {
 //
 // A stored secret (the password, and the parameters of IsSecretParam) is upper-case hexadecimal cipher text
 // in whole blocks; any other text is a secret in clear, which a load encrypts. A cipher text that the key
-// does not decrypt means a wrong "aliases.key": the load raises EAliasKeyMismatch and changes nothing.
+// does not decrypt means a wrong "aliases.key": the load raises EAliasKeyMismatch and changes nothing. The
+// key is read once, when the list is made; a later load says so in that error.
 class TAliasList {
  public:
   // Loads the file of that data folder, with the key of LoadAliasKey, and raises what Reload raises. Given
-  // a watch of the folder, it loads the file again whenever that changes; a reload that fails is logged.
+  // a watch of the folder, it loads the file again whenever that changes; a reload that fails is logged, and
+  // so is a save of the key file, which it does not read again.
   explicit TAliasList(const std::filesystem::path& aConfigFolder, TFileWatch* aFileWatch = nullptr);
 
   std::optional<TAlias> Find(std::string_view aName) const;
@@ -87,8 +90,10 @@ class TAliasList {
   mutable std::recursive_mutex FLock;  // guards the file and the next three
   std::string FLoadedJson;
   TContent FLoaded;
-  TContent FCurrent;  // FLoaded with the changes that are not saved yet
+  TContent FCurrent;                   // FLoaded with the changes that are not saved yet
+  std::atomic<bool> FStarted = false;  // the first load is over, and with it the reading of the key
   TSubscription FWatch;
+  TSubscription FKeyWatch;
 };
 
 }  // namespace dravik

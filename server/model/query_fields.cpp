@@ -30,7 +30,12 @@ std::span<const TT24Field> TableColumns(const TField& aField, const TT24Fields& 
     return aTableFields.AsList().first(aField.IsAggregated() ? 1 : aTableFields.Count());
   }
   if (const TT24Field* column = FindSelected(name, aTableFields)) return {column, 1};
-  throw EFieldNotFound("Field \"{}\" not found.", name.empty() ? aField.AsString() : name);
+  // Neither a column nor a constant nor one of the aggregates, such as max(A) or upper(A).
+  if (name.empty()) {
+    throw EParserError("{} is not supported: a statement selects columns, constants, count, sum and avg",
+                       aField.AsString());
+  }
+  throw EFieldNotFound("Field \"{}\" not found.", name);
 }
 
 // Whether anything but numbers goes into the value.

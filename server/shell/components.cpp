@@ -8,6 +8,7 @@ namespace dravik {
 
 TServerComponents::TServerComponents(TFoundation& aFoundation)
     : FConfig(aFoundation.ServerConfig()),
+      FEventBus(aFoundation.EventBus()),
       FConnectionPool(aFoundation.EventBus()),
       FCoreClients(FConfig.ConfigFolder()),
       FEngine(aFoundation) {

@@ -13,6 +13,7 @@ class TServerComponents {
   explicit TServerComponents(TFoundation& aFoundation);
 
   const TServerConfig& ServerConfig() const { return FConfig; }
+  TEventBus& EventBus() { return FEventBus; }
   TConnectionPool& ConnectionPool() { return FConnectionPool; }
   ICoreClient& CoreClients() { return FCoreClients; }
   TAliasList& AliasList() { return FEngine.AliasList(); }
@@ -25,6 +26,7 @@ class TServerComponents {
   void RegisterServerComponents();
 
   const TServerConfig& FConfig;
+  TEventBus& FEventBus;
   TConnectionPool FConnectionPool;
   TCoreClient FCoreClients;
   TEngine FEngine;  // ends first: its providers use the members above until they are freed

@@ -19,12 +19,33 @@ int ConfiguredPort(const TServerConfig& aConfig) {
 TServer::TServer(TServerComponents& aComponents)
     : FComponents(aComponents),
       FPort(ConfiguredPort(aComponents.ServerConfig())),
+      FTempDir(aComponents.ServerConfig().TempDir()),
       FResultFolder(aComponents.ServerConfig()),
       FWaitingRoom(THttpServer::kWorkerCount / 2, kFirstPollWait),
       FRestServer(aComponents, FWaitingRoom),
       FHttpServer(
           FPort, [this](const THttpRequest& request) { return FRestServer.Handle(request); },
-          [this] { FComponents.ConnectionPool().EndCurrentThread(); }) {}
+          [this] { FComponents.ConnectionPool().EndCurrentThread(); }),
+      FConfigWatch(aComponents.EventBus().Subscribe<TConfigUpdatedEvent>(
+          [this](const TConfigUpdatedEvent&) { ReportSettingsReadAtStart(); })) {}
+
+void TServer::ReportSettingsReadAtStart() const {
+  const TServerConfig& config = FComponents.ServerConfig();
+  const std::string file = config.ConfigFolder() / "config.ini";
+  if (const std::string port = config.Port(); ParsePort(port) != FPort) {
+    Logger().Log(llError,
+                 "\"Port\" in {} is now \"{}\", but the server serves port {} until it is restarted.", file,
+                 port, FPort);
+  }
+  // Another server that starts on the new folder sees no server there, and deletes what this one puts there.
+  if (const std::filesystem::path folder = config.TempDir(); folder != FTempDir) {
+    Logger().Log(
+        llError,
+        "\"Temp\" in {} is now {}: new result files go there, but until the server is restarted only "
+        "{} is kept from the clean-up of another server that starts.",
+        file, folder.string(), FTempDir.string());
+  }
+}
 
 void TServer::Stop(const std::string& aReason) try {
   FRestServer.DeleteHandedOutFiles();

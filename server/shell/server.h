@@ -18,12 +18,17 @@ class TServer {
   void Stop(const std::string& aReason);
 
  private:
+  // Every other setting counts at its next use; these two are taken once, and a change says so.
+  void ReportSettingsReadAtStart() const;
+
   TServerComponents& FComponents;
-  const int FPort;              // read first, so that a server that cannot serve changes nothing
+  const int FPort;  // read first, so that a server that cannot serve changes nothing
+  const std::filesystem::path FTempDir;
   TResultFolder FResultFolder;  // tidied before anyone is served
   TWaitingRoom FWaitingRoom;
   TOdbcRestServer FRestServer;
   THttpServer FHttpServer;
+  TSubscription FConfigWatch;  // ends first: it reads the members above
 };
 
 }  // namespace dravik

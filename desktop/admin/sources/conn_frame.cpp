@@ -84,7 +84,6 @@ QWidget* TConnFrame::CreateParametersPage() {
 
 void TConnFrame::LoadFrom(const TDataSourceRecord& aRecord) {
   FHost->setText(QString::fromStdString(aRecord.FHost));
-  FHost->setCursorPosition(0);
   FUsername->setText(QString::fromStdString(aRecord.FUser));
   FPassword->setText(QString::fromStdString(aRecord.FPassword));
   if (FSchemaName) {
@@ -93,6 +92,7 @@ void TConnFrame::LoadFrom(const TDataSourceRecord& aRecord) {
   }
   FKeyValueGrid->LoadFrom(aRecord.FParameters);
   setTabVisible(kParametersPage, !aRecord.FParameters.empty());
+  ShowTextStarts(*this);
 }
 
 void TConnFrame::SaveTo(TDataSourceRecord& aRecord) const {

@@ -1,6 +1,7 @@
 #include "desktop/admin/sources/data_source_store.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/error.h"
 #include "protocol/alias_name.h"
@@ -31,20 +32,22 @@ TDataSourceRecord TDataSourceStore::Find(const std::string& aName) const {
 }
 
 std::string TDataSourceStore::Add(const std::string& aName) {
-  // The server would replace a source of that name with the empty one. Its list has the sources that other
-  // operators have added since ours was loaded; ours has those that are not complete enough to be listed.
-  const std::string name = NormalizeAliasName(aName);
-  const TDataSourceRecords listed = FService.GetDataSourceList();
-  if (!Find(name).FName.empty() || std::ranges::count(listed, name, &TDataSourceRecord::FName) > 0) {
-    throw Exception("Datasource \"{}\" already exists", name);
-  }
-  return Send({.FName = aName});
+  return Refusable([&] {
+    // The server would replace a source of that name with the empty one. Its list has the sources that other
+    // operators have added since ours was loaded; ours has those that are not complete enough to be listed.
+    const std::string name = NormalizeAliasName(aName);
+    const TDataSourceRecords listed = FService.GetDataSourceList();
+    if (!Find(name).FName.empty() || std::ranges::count(listed, name, &TDataSourceRecord::FName) > 0) {
+      throw Exception("Datasource \"{}\" already exists", name);
+    }
+    return Send({.FName = aName});
+  });
 }
 
 std::string TDataSourceStore::Rename(const std::string& aOldName, const std::string& aNewName) {
   std::string name = NormalizeAliasName(aNewName);
   if (name == aOldName) return name;
-  Checked(FService.DataSourceRename(aOldName, name));
+  Refusable([&] { return Checked(FService.DataSourceRename(aOldName, name)); });
   TDataSourceRecord record = Find(aOldName);
   record.FName = name;
   const std::lock_guard lock(FLock);
@@ -54,7 +57,7 @@ std::string TDataSourceStore::Rename(const std::string& aOldName, const std::str
 }
 
 void TDataSourceStore::Delete(const std::string& aName) {
-  Checked(FService.DataSourceDelete(aName));
+  Refusable([&] { return Checked(FService.DataSourceDelete(aName)); });
   const std::lock_guard lock(FLock);
   FRecords.erase(aName);
 }
@@ -70,25 +73,54 @@ void TDataSourceStore::Update(const std::string& aName) {
   lock.unlock();
   if (!staged) return;
 
-  // The server replaces the whole source, which would undo what was changed there since our copy was made,
-  // and bring back one that was deleted there. A source that it does not list may only be incomplete.
-  const TDataSourceRecords listed = FService.GetDataSourceList();
-  const auto current = std::ranges::find(listed, aName, &TDataSourceRecord::FName);
-  if (current != listed.end() && *current != Find(aName)) {
-    Keep(*current);
-    throw Exception("Datasource \"{}\" was changed on the server meanwhile. Enter your changes again.",
-                    aName);
-  }
-  if (current == listed.end() && IsMissing(Probe(aName))) {
-    Forget(aName);
-    throw Exception("Datasource \"{}\" was deleted on the server meanwhile.", aName);
-  }
-  Send(staged.mapped());
+  Refusable([&] {
+    // The server replaces the whole source, which would undo what was changed there since our copy was made,
+    // and bring back one that was deleted there. A source that it does not list may only be incomplete.
+    const TDataSourceRecords listed = FService.GetDataSourceList();
+    const auto current = std::ranges::find(listed, aName, &TDataSourceRecord::FName);
+    if (current != listed.end() && *current != Find(aName)) {
+      throw Exception("Datasource \"{}\" was changed on the server meanwhile. Enter your changes again.",
+                      aName);
+    }
+    if (current == listed.end() && IsMissing(Probe(aName))) {
+      throw Exception("Datasource \"{}\" was deleted on the server meanwhile.", aName);
+    }
+    return Send(staged.mapped());
+  });
 }
 
 std::string TDataSourceStore::Test(const std::string& aName) {
-  const std::string message = Checked(FService.TestDataSource(Find(aName))).FErrorMsg;
+  const std::string message =
+      Refusable([&] { return Checked(FService.TestDataSource(Find(aName))); }).FErrorMsg;
   return message.empty() ? "Connected successfully." : message;
+}
+
+void TDataSourceStore::TakeServerRecords() {
+  try {
+    const TDataSourceRecords listed = FService.GetDataSourceList();
+    std::unique_lock lock(FLock);
+    const std::map<std::string, TDataSourceRecord> before = FRecords;
+    lock.unlock();
+    std::set<std::string> held;
+    for (const auto& [name, record] : before) {
+      const bool isListed = std::ranges::count(listed, name, &TDataSourceRecord::FName) > 0;
+      if (!isListed && !IsMissing(Probe(name))) held.insert(name);
+    }
+
+    // Other calls may have ended meanwhile, and have the server's word for what they changed.
+    lock.lock();
+    std::map<std::string, TDataSourceRecord> records;
+    for (const TDataSourceRecord& record : listed) {
+      if (!before.contains(record.FName) || FRecords.contains(record.FName))
+        records.emplace(record.FName, record);
+    }
+    for (auto& [name, record] : FRecords) {
+      if (held.contains(name) || !before.contains(name)) records.emplace(name, std::move(record));
+    }
+    FRecords = std::move(records);
+  } catch (const std::exception&) {
+    // Without an answer the copy is as good as any; the refusal that led here is what the operator sees.
+  }
 }
 
 std::string TDataSourceStore::Send(const TDataSourceRecord& aRecord) {
@@ -106,11 +138,6 @@ TAdminOutcome TDataSourceStore::Probe(const std::string& aName) {
 
 bool TDataSourceStore::IsMissing(const TAdminOutcome& aProbe) {
   return !aProbe.FResult && aProbe.FErrorMsg.ends_with("not found.");
-}
-
-void TDataSourceStore::Forget(const std::string& aName) {
-  const std::lock_guard lock(FLock);
-  FRecords.erase(aName);
 }
 
 void TDataSourceStore::Keep(const TDataSourceRecord& aRecord) {

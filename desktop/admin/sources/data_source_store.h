@@ -4,13 +4,16 @@
 #include <mutex>
 #include <string>
 
+#include "protocol/http/rest_error.h"
 #include "protocol/services/admin_service.h"
 
 namespace dravik::admin {
 
 // The tool's copy of the server's data sources, under the names that the server holds. A change goes to the
-// server first; a refusal raises with the server's text and leaves the copy as it was. Safe to call from any
-// thread, but only Find and Stage return without waiting for the server.
+// server first; a refusal raises with the server's text, once the copy has taken in what the server holds
+// now: a refusal is often the sign of a change that another operator made. A call that got no answer leaves
+// the copy as it was. Safe to call from any thread, but only Find and Stage return without waiting for the
+// server.
 class TDataSourceStore {
  public:
   explicit TDataSourceStore(IDrvAdminService& aService) : FService(aService) {}
@@ -35,10 +38,24 @@ class TDataSourceStore {
   std::string Test(const std::string& aName);
 
  private:
+  template <typename TCall>
+  auto Refusable(const TCall& aCall) {
+    try {
+      return aCall();
+    } catch (const ERestError& error) {
+      if (error.Status() != 0) TakeServerRecords();
+      throw;
+    } catch (const std::exception&) {
+      TakeServerRecords();
+      throw;
+    }
+  }
+  // Never raises: without an answer the copy stays as it is.
+  void TakeServerRecords();
+
   std::string Send(const TDataSourceRecord& aRecord);
   TAdminOutcome Probe(const std::string& aName);
   static bool IsMissing(const TAdminOutcome& aProbe);
-  void Forget(const std::string& aName);
   void Keep(const TDataSourceRecord& aRecord);
 
   IDrvAdminService& FService;

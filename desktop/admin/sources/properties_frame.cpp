@@ -82,7 +82,6 @@ void TDBServerProperties::LoadFrom(const TDataSourceRecord& aRecord) {
   FRecord = aRecord;
   FName->setText(QString::fromStdString(aRecord.FName));
   FDescription->setText(QString::fromStdString(aRecord.FDescription));
-  FDescription->setCursorPosition(0);
   SelectIgnoringCase(*FBackendType, aRecord.FDSType);
   FDefaultCompany->clear();
   for (const std::string& company : aRecord.FCompanies) {
@@ -92,6 +91,7 @@ void TDBServerProperties::LoadFrom(const TDataSourceRecord& aRecord) {
   SelectIgnoringCase(*FDefaultCompany, aRecord.FDefaultCompany);
   ShowCompanyDescription();
   RebuildConnFrame();
+  ShowTextStarts(*this);
 }
 
 void TDBServerProperties::SaveTo(TDataSourceRecord& aRecord) const {

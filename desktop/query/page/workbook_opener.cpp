@@ -2,15 +2,26 @@
 
 #include <QProcess>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace dravik {
 namespace {
 
-constexpr int kMaxReasonLength = 500;
+constexpr qsizetype kMaxReasonLength = 300;
+
+// An opener tells of each way that it tried, a browser after another, and ends with its verdict.
+QString Verdict(const QString& aOutput) {
+  const QStringList lines = aOutput.split('\n', Qt::SkipEmptyParts);
+  const auto last = std::find_if(lines.rbegin(), lines.rend(),
+                                 [](const QString& line) { return !line.trimmed().isEmpty(); });
+  const QString verdict = last == lines.rend() ? QString() : last->trimmed();
+  if (verdict.size() <= kMaxReasonLength) return verdict;
+  const qsizetype blank = verdict.lastIndexOf(' ', kMaxReasonLength);
+  return verdict.left(blank > 0 ? blank : kMaxReasonLength) + "…";
+}
 
 QString FailureText(const QString& aFile, const QString& aReason) {
-  return "The workbook could not be opened: " + aReason.trimmed().left(kMaxReasonLength) +
-         "\n\nIt was saved as " + aFile;
+  return "The workbook could not be opened: " + Verdict(aReason) + "\n\nIt was saved as " + aFile;
 }
 
 }  // namespace

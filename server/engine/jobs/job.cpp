@@ -270,6 +270,8 @@ void TJob::OnStop(const std::string& aReason) {
     FReason = aReason;
     FException = std::current_exception();
   }
+  // A stopped job may wait on a silent host for its rows for ever; its run time ends with the stop.
+  FRunSW.Stop();
   FLoadSW.Stop();
   FStatusChanged.notify_all();
   FStop.request_stop();

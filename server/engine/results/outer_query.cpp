@@ -62,14 +62,13 @@ std::optional<std::string> ShownDatePattern(std::string_view aPattern) {
 }
 
 // Beside a date column SQLite takes '20240628', as the inner statement writes a date, for a number, and every
-// date for greater than any number.
+// date for greater than any number. Digits that make no date, such as '2024', SQLite compares as it will.
 std::optional<std::string> IsoDate(const TT24Field& aColumn, const std::string& aConstant, TDateUse aUse) {
   if (aUse == duPattern && aColumn.FieldType() == ftDate) return ShownDatePattern(aConstant);
   if (aUse != duCompared || !IsNumberText(aConstant)) return std::nullopt;
   TDateTimeBuffer buffer;
   const auto date = T24TextToDateTime(aConstant, true, buffer);
-  if (!date) throw EParserError("{} is not a date", aConstant);
-  return std::string(*date);
+  return date ? std::optional<std::string>(*date) : std::nullopt;
 }
 
 std::string RewriteForSqlite(const TSQLParser& aParser, const TT24Fields& aInnerFields, int aMaxRows) {

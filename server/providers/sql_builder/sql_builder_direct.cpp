@@ -15,10 +15,6 @@ namespace {
 // The table's alias in every statement built here. A client may use it without declaring it.
 constexpr std::string_view kOwnQualifier = "t.";
 
-bool IsWideLiteral(const TExpression& aExpression) {
-  return aExpression.FKind == ekLiteral && !IsAscii(aExpression.FText);
-}
-
 // The operator that says the same with its sides swapped.
 std::string Mirrored(std::string_view aOperator) {
   return aOperator == "<>" ? std::string(aOperator) : TranslateChars(aOperator, "<>", "><");
@@ -73,9 +69,6 @@ ISQLBuilder& TSQLBuilderDirect::SetIndexes(TTableIndexesPtr aIndexes) {
 std::string TSQLBuilderDirect::Build() {
   FSQLParser.emplace(WithStoredDates(FSql, *FFields));
   FGroupColumns.clear();
-  FNeedsUnicode = !Select().FGroupBy.empty() || Select().FHasDistinctArgument ||
-                  std::ranges::any_of(Select().Expressions(),
-                                      [](const TExpression* aClause) { return aClause->Any(IsWideLiteral); });
   RefuseHostFields();
   if (FSQLParser->HasAggregates()) return BuildAggregate();
   FSQLParser->RefuseGrouping();
@@ -173,10 +166,14 @@ std::string TSQLBuilderDirect::ConvertCondition(const TExpression& aExpression) 
       return ConvertComparison({operands[1], Mirrored(aExpression.FText), operands[0]});
     }
   }
-  if (aExpression.FKind == ekIn && FindMultiValued(operands[0]) &&
-      std::all_of(operands.begin() + 1, operands.end(), std::mem_fn(&TExpression::IsConstant))) {
+  const bool isOfConstants =
+      std::all_of(operands.begin() + 1, operands.end(), std::mem_fn(&TExpression::IsConstant));
+  // Such a list or range may mix numbers and texts, which a database would compare as texts or fail on.
+  const bool isNumberColumn = !operands.empty() && IsNumberColumn(FindField(operands[0]));
+  if (aExpression.FKind == ekIn && isOfConstants && (isNumberColumn || FindMultiValued(operands[0]))) {
     return ConvertInList(aExpression);
   }
+  if (aExpression.FKind == ekBetween && isOfConstants && isNumberColumn) return ConvertBetween(aExpression);
   return ConvertParts(aExpression,
                       [this](const TExpression& aOperand) { return ConvertCondition(aOperand); });
 }
@@ -199,7 +196,12 @@ std::string TSQLBuilderDirect::ConvertParts(const TExpression& aExpression,
       return fmt::format("{} {} {}", aConvertor(aExpression.FOperands[0]), aExpression.FText,
                          aConvertor(aExpression.FOperands[1]));
     default:
-      return Select().ConvertOperands(aExpression, aConvertor);
+      return Select().ConvertOperands(aExpression, [&](const TExpression& aOperand) {
+        const std::size_t place = aOperand.FRange.FBegin;
+        const bool isDivisor =
+            aExpression.FKind == ekOther && place > 0 && Select().FTokens[place - 1].Is("/");
+        return isDivisor ? Divisor(aConvertor(aOperand)) : aConvertor(aOperand);
+      });
   }
 }
 
@@ -213,11 +215,22 @@ std::string TSQLBuilderDirect::ConvertLikeUnlike(const TExpression& aLike) const
 
 // IN is "=" with several values, so on a multi-valued column it holds for any value as well.
 std::string TSQLBuilderDirect::ConvertInList(const TExpression& aIn) const {
+  const TExpression& name = aIn.FOperands[0];
+  const TT24Field* multiValued = FindMultiValued(name);
   std::vector<std::string> comparisons;
   for (const TExpression& value : std::span(aIn.FOperands).subspan(1)) {
-    comparisons.push_back(AnyValueEquals(*FindMultiValued(aIn.FOperands[0]), value.FText));
+    comparisons.push_back(multiValued ? AnyValueEquals(*multiValued, value)
+                                      : ConvertComparison({name, "=", value}));
   }
   return fmt::format("{}({})", aIn.FIsNegated ? "not " : "", Join(comparisons, " or "));
+}
+
+// Each bound on its own, as jBASE compares it.
+std::string TSQLBuilderDirect::ConvertBetween(const TExpression& aBetween) const {
+  const std::vector<TExpression>& operands = aBetween.FOperands;
+  return fmt::format("{}({} and {})", aBetween.FIsNegated ? "not " : "",
+                     ConvertComparison({operands[0], ">=", operands[1]}),
+                     ConvertComparison({operands[0], "<=", operands[2]}));
 }
 
 std::string TSQLBuilderDirect::ConvertComparison(const TComparison& aComparison) const {
@@ -238,7 +251,7 @@ std::string TSQLBuilderDirect::ConvertComparison(const TComparison& aComparison)
     }
   }
   const TT24Field* multiValued = relation == "=" ? FindMultiValued(name) : nullptr;
-  if (multiValued) return AnyValueEquals(*multiValued, value.FText);
+  if (multiValued) return AnyValueEquals(*multiValued, value);
   return fmt::format("{} {} {}", ConvertFieldName(name, isText ? rdText : rdTyped), relation,
                      isText ? Literal(value.FText) : value.FText);
 }
@@ -307,15 +320,21 @@ const TTableIndex* TSQLBuilderDirect::FindTextIndexOf(const TExpression& aName) 
   return index ? index : FindIndexOf(aName, itXmlString);
 }
 
-std::string TSQLBuilderDirect::AnyValueEquals(const TT24Field& aColumn, std::string_view aText) const {
+std::string TSQLBuilderDirect::AnyValueEquals(const TT24Field& aColumn, const TExpression& aValue) const {
+  const std::string_view text = aValue.FText;
   std::string element = fmt::format("c{}", aColumn.Index());
   if (aColumn.IsLocalField()) {
     element += fmt::format("[{}@m = {}]", aColumn.LocalFieldIdx() == 0 ? "not(@m) or " : "",
                            aColumn.LocalFieldIdx() + 1);
   }
   // An empty value has no element.
-  if (aText.empty()) return Exists(Literal(fmt::format("/row[not({} != \"\")]", element)));
-  return Exists(Literal(fmt::format("/row[{} = {}]", element, XPathLiteral(aText))));
+  if (text.empty()) return Exists(Literal(fmt::format("/row[not({} != \"\")]", element)));
+  // An element compared with a text compares as text, so -757.80 would not be -757.8. number() gives NaN for
+  // an empty value where comparing the element with a number could fail the query.
+  if (IsNumberColumn(&aColumn) && IsPlainNumber(text)) {
+    return Exists(Literal(fmt::format("/row[{}[number(.) = {}]]", element, text)));
+  }
+  return Exists(Literal(fmt::format("/row[{} = {}]", element, XPathLiteral(text))));
 }
 
 std::string TSQLBuilderDirect::CompareIndexed(const TTableIndex& aIndex, std::string_view aOperator,

@@ -50,13 +50,14 @@ class TSQLBuilderDirect : public ISQLBuilder {
     return std::string(aName);
   }
 
+  // What stands right of "/" in arithmetic, so that the quotient of two whole numbers keeps its fraction.
+  virtual std::string Divisor(std::string aValue) const { return aValue; }
+
   // A limit of aRows, which is above 0, is made of what stands behind "select" and of a wrapping.
   virtual std::string TopClause(int /*aRows*/) const { return {}; }
   virtual std::string ApplyMaxRows(std::string aSQL, int /*aRows*/) const { return aSQL; }
 
   const TTableIndex* FindIndex(std::string_view aColumnName, TIndexType aType) const;
-  // Whether the statement must tell texts outside ASCII apart: it has such a literal, groups or DISTINCT.
-  bool NeedsUnicode() const { return FNeedsUnicode; }
 
   // An XPath condition that picks the first value of a local field out of LOCAL.REF.
   static std::string LocalPlace(const TT24Field& aField);
@@ -83,6 +84,7 @@ class TSQLBuilderDirect : public ISQLBuilder {
   std::string ConvertParts(const TExpression& aExpression, const TConvertor& aConvertor) const;
   std::string ConvertLikeUnlike(const TExpression& aLike) const;
   std::string ConvertInList(const TExpression& aIn) const;
+  std::string ConvertBetween(const TExpression& aBetween) const;
   std::string ConvertComparison(const TComparison& aComparison) const;
   std::string ConvertEmptyCheck(const TComparison& aComparison) const;
   std::string ConvertFieldName(const TExpression& aName, TReading aReading) const;
@@ -94,7 +96,7 @@ class TSQLBuilderDirect : public ISQLBuilder {
   // An index that holds the column as text.
   const TTableIndex* FindTextIndexOf(const TExpression& aName) const;
   const TTableIndex* FindIndexOf(const TExpression& aName, TIndexType aType) const;
-  std::string AnyValueEquals(const TT24Field& aColumn, std::string_view aText) const;
+  std::string AnyValueEquals(const TT24Field& aColumn, const TExpression& aValue) const;
 
   std::string FSql;
   std::string FSchema;
@@ -106,7 +108,6 @@ class TSQLBuilderDirect : public ISQLBuilder {
   // Of the current Build.
   std::optional<TSQLParser> FSQLParser;
   std::vector<const TT24Field*> FGroupColumns;  // those that GroupingSource has named
-  bool FNeedsUnicode = false;
 };
 
 }  // namespace dravik

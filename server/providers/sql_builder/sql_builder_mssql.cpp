@@ -8,6 +8,8 @@ namespace {
 constexpr int kIntegerTextLength = 20;
 constexpr int kMaxVarcharLength = 8000;
 constexpr int kMaxNVarcharLength = 4000;
+// Orders by code point and tells cases apart.
+constexpr std::string_view kBinaryCollation = "Latin1_General_100_BIN2";
 
 int TextLength(const TT24Field& aField) {
   if (aField.FieldType() == ftInteger) return kIntegerTextLength;
@@ -21,10 +23,15 @@ std::string_view TSQLBuilderMSSQL::IdAndSize() const {
   return "t.RECID, datalength(t.XMLRECORD)";
 }
 
+// The value of an element is its text, so that an empty value is NULL as it is on the other back ends:
+// value() would give '' for it, and 0 as a number.
 std::string TSQLBuilderMSSQL::FieldT24toDB(const TT24Field& aField, TReading aReading) const {
   const std::string place = aField.IsLocalField() ? '[' + LocalPlace(aField) + ']' : "";
-  return fmt::format("XMLRECORD.value('(/row/c{}{})[1]', '{}')", aField.Index(), place,
-                     SqlType(aField, aReading));
+  const std::string type = SqlType(aField, aReading);
+  const std::string value =
+      fmt::format("XMLRECORD.value('((/row/c{}{})[1]/text())[1]', '{}')", aField.Index(), place, type);
+  // Texts compare and sort by their characters and case, as on jBASE, whatever the database's collation.
+  return type.starts_with("nvarchar") ? fmt::format("{} COLLATE {}", value, kBinaryCollation) : value;
 }
 
 std::string TSQLBuilderMSSQL::SqlType(const TT24Field& aField, TReading aReading) const {
@@ -32,7 +39,7 @@ std::string TSQLBuilderMSSQL::SqlType(const TT24Field& aField, TReading aReading
   // Account numbers have 16 digits.
   if (aReading == rdTyped && aField.FieldType() == ftInteger) return "bigint";
   // In a varchar every letter outside the database's code page is "?", so that different names are equal.
-  const bool isWide = NeedsUnicode() && aField.FieldType() == ftVarchar;
+  const bool isWide = aField.FieldType() == ftVarchar;
   const int length = TextLength(aField);
   const bool isSized = length >= 1 && length <= (isWide ? kMaxNVarcharLength : kMaxVarcharLength);
   return fmt::format("{}({})", isWide ? "nvarchar" : "varchar", isSized ? std::to_string(length) : "max");
@@ -76,6 +83,11 @@ std::string TSQLBuilderMSSQL::DatabaseColumn(std::string_view aName, const TT24F
     return fmt::format("cast({} as {})", aName, SqlType(aField, aReading));
   }
   return std::string(aName);
+}
+
+// bigint by int is a whole number there, but not on the other back ends.
+std::string TSQLBuilderMSSQL::Divisor(std::string aValue) const {
+  return fmt::format("cast({} as float)", aValue);
 }
 
 std::string TSQLBuilderMSSQL::TopClause(int aRows) const {

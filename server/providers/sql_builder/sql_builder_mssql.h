@@ -20,6 +20,7 @@ class TSQLBuilderMSSQL final : public TSQLBuilderDirect {
   std::string Literal(std::string_view aText) const override;
   std::string DatabaseColumn(std::string_view aName, const TT24Field& aField,
                              TReading aReading) const override;
+  std::string Divisor(std::string aValue) const override;
   std::string TopClause(int aRows) const override;
 
   std::string SqlType(const TT24Field& aField, TReading aReading) const;

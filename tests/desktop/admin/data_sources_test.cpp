@@ -196,6 +196,52 @@ TEST_F(DataSources, ARefusedChangeLeavesTheServersRecordOnBothSides) {
   EXPECT_THAT(FService.Now().FCalls, testing::Not(testing::Contains("update LIVE")));
 }
 
+// Deleted on the server meanwhile, a source is dropped by whatever the server refuses for it, and the refusal
+// says why; the others show the server's records too.
+TEST_F(DataSources, ARefusalShowsWhatTheServerHoldsNow) {
+  TDataSourceRecord live = kLive;
+  live.FDescription = "changed there";
+  for (const char* operation : {"Delete Data Source", "Rename", "Test Connection"}) {
+    FService.Set(&TScript::FSources, {kWarehouse, kLive});
+    FPage->FocusTree();
+    FUser->Tree().LoadItems({}, false);
+    FUser->Settle();
+    FUser->Select("WAREHOUSE");
+    FService.Set(&TScript::FSources, {live});
+    if (operation == std::string_view("Rename")) {
+      FUser->Rename("WAREHOUSE", "STORE");
+    } else {
+      if (operation == std::string_view("Delete Data Source")) FDialogs.Answer("Yes");
+      FUser->Choose("WAREHOUSE", operation);
+      if (operation == std::string_view("Delete Data Source")) FDialogs.NextMessage();
+    }
+    FUser->Settle();
+    EXPECT_THAT(FDialogs.NextMessage().toStdString(), testing::EndsWith("\"WAREHOUSE\" not found."))
+        << operation;
+    EXPECT_THAT(FUser->Sources(), ElementsAre("LIVE: changed there")) << operation;
+    EXPECT_EQ(FUser->Field("edDBServerDesc"), "changed there") << operation;
+  }
+}
+
+// The start of a text names the thing; a field too short for the text shows that part.
+TEST_F(DataSources, ATextLongerThanItsFieldShowsItsStart) {
+  const std::string longText(200, 'W');
+  FService.Set(&TScript::FSources, {{.FName = "AUDIT_" + longText,
+                                     .FDescription = "audit " + longText,
+                                     .FDSType = "ORACLE",
+                                     .FHost = "db.example:1521/" + longText,
+                                     .FUser = "auditor_" + longText,
+                                     .FSchema = "T24_" + longText}});
+  FUser->Tree().LoadItems({}, false);
+  FUser->Settle();
+  FUser->Select(QString::fromStdString("AUDIT_" + longText));
+  for (const char* name : {"edDBServerName", "edDBServerDesc", "edHost", "edUsername", "edSchemaName"}) {
+    const auto& edit = Child<QLineEdit>(*FPage, name);
+    EXPECT_GT(edit.text().size(), 200) << name;
+    EXPECT_EQ(edit.cursorPosition(), 0) << name;
+  }
+}
+
 TEST_F(DataSources, ATestLocksBothSidesUntilItsMessage) {
   FService.Set(&TScript::FHold, true);
   FUser->Choose("LIVE", "Test Connection");

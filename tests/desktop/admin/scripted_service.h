@@ -44,20 +44,19 @@ class TScriptedService final : public IDrvAdminService {
   }
   // As the server answers: the new name first.
   TAdminOutcome DataSourceRename(const std::string& aOldName, const std::string& aNewName) override {
-    const TDataSourceRecords sources = Called("rename " + aOldName + " " + aNewName).FSources;
-    const auto holds = [&](const std::string& aName) {
-      return std::ranges::count(sources, aName, &TDataSourceRecord::FName) > 0;
-    };
-    if (holds(aNewName)) return {"Datasource \"" + aNewName + "\" already exists", false};
-    if (!holds(aOldName)) return {"Datasource \"" + aOldName + "\" not found.", false};
+    const TScript script = Called("rename " + aOldName + " " + aNewName);
+    if (Holds(script, aNewName)) return {"Datasource \"" + aNewName + "\" already exists", false};
+    if (!Holds(script, aOldName)) return {"Datasource \"" + aOldName + "\" not found.", false};
     return {"", true};
   }
   TAdminOutcome DataSourceDelete(const std::string& aName) override {
-    Called("delete " + aName);
+    if (!Holds(Called("delete " + aName), aName)) return {"Datasource \"" + aName + "\" not found.", false};
     return {"", true};
   }
   TAdminOutcome TestDataSource(const TDataSourceRecord& aRecord) override {
-    Called("test " + aRecord.FName);
+    if (!Holds(Called("test " + aRecord.FName), aRecord.FName)) {
+      return {"Alias \"" + aRecord.FName + "\" not found.", false};
+    }
     return {"", true};
   }
   TActivityRecords RetrieveActivity() override { return Called("activity").FJobs; }
@@ -65,6 +64,10 @@ class TScriptedService final : public IDrvAdminService {
   TDataSourceRecords GetDataSourceList() override { return Called("list").FSources; }
 
  private:
+  static bool Holds(const TScript& aScript, const std::string& aName) {
+    return std::ranges::count(aScript.FSources, aName, &TDataSourceRecord::FName) > 0;
+  }
+
   TScript Called(std::string aCall) {
     EXPECT_NE(QThread::currentThread(), qApp->thread()) << aCall;
     std::unique_lock lock(FLock);

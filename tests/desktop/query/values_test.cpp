@@ -218,9 +218,9 @@ TEST(ExcelExport, RefusesWhatDoesNotFit) {
 
 TEST(WorkbookOpener, SaysWhereTheWorkbookLiesWhenNothingOpenedIt) {
   const TTempFolder folder;
-  const auto outcome = [&](TOpenerStandIn::TKind aKind) {
+  const auto outcome = [&](TOpenerStandIn::TKind aKind, const std::string& aName = "book.xlsx") {
     const TOpenerStandIn opener(aKind);
-    const std::filesystem::path book = folder.Write("book.xlsx", "PK");
+    const std::filesystem::path book = folder.Write(aName, "PK");
     TWorkbookOpener workbooks;
     QString message;
     QObject::connect(&workbooks, &TWorkbookOpener::OnFailure, [&](const QString& text) { message = text; });
@@ -234,6 +234,12 @@ TEST(WorkbookOpener, SaysWhereTheWorkbookLiesWhenNothingOpenedIt) {
   EXPECT_EQ(outcome(TOpenerStandIn::okFails),
             "The workbook could not be opened: xdg-open: no method available for opening '" + book +
                 "'\n\nIt was saved as " + book);
+  // A verdict too long for a message box is cut between two words.
+  const std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + "/book.xlsx";
+  EXPECT_EQ(
+      outcome(TOpenerStandIn::okFails, deep),
+      "The workbook could not be opened: xdg-open: no method available for opening…\n\nIt was saved as " +
+          QString::fromStdString((folder / deep).string()));
   EXPECT_THAT(
       outcome(TOpenerStandIn::okMissing).toStdString(),
       testing::AllOf(testing::StartsWith("The workbook could not be opened: xdg-open could not be started."),

@@ -339,6 +339,8 @@ TEST_F(OuterQuery, RunsOverTheInnerResult) {
       {"select _ID from (select * from T) x where DAY like '202401%' and DAY not like '%0101'", {{"C"}}},
       {"select _ID from (select * from T) x where DAY like '2024-01-0_' and DAY like '2024%'",
        {{"A"}, {"C"}}},
+      // Digits that make no date are compared as SQLite compares them: a number before every text.
+      {"select _ID from (select * from T) x where DAY > '2025' and not DAY < '2023'", {{"A"}, {"C"}}},
       {"select _ID from (select * from T) x where DAY like '20240103' or TEXT like '202401%'",
        {{"B"}, {"C"}}},
       // Quoted text is left alone, and the ordering columns stay hidden.
@@ -373,7 +375,8 @@ TEST_F(OuterQuery, AFailureStopsTheJobWithItsClassAndLeavesNoFile) {
       {"select N from (select N from T) x where NOPE > 0", "ESqliteError: no such column: NOPE"},
       {R"(select N from (select N from T) x where "NOPE" > 0)", "ESqliteError: no such column: NOPE"},
       {"select N from (select N from T) x where @ID > ''", "ESqliteError: no such column: @ID"},
-      {"select DAY from (select DAY from T) x where DAY > '2025'", "EParserError: 2025 is not a date"},
+      {"select max(N) from (select N from T) x",
+       "EParserError: max(N) is not supported: a statement selects columns, constants, count, sum and avg"},
       {"select N from (select N from T) x where load_extension('x') = 1", "ESqliteError: not authorized"},
       {"select N from (select N from T) x where fts3_tokenizer('simple') = 1",
        "ESqliteError: not authorized"},

@@ -61,8 +61,11 @@ TEST_F(AliasListTest, LoadsNormalisesAndSkips) {
   EXPECT_EQ(alias.GetParam("none", "default"), "default");
   EXPECT_EQ(list.Item(2), alias);
   EXPECT_FALSE(list.Item(list.Count()));
-  EXPECT_THAT(FLog.Text(), AllOf(HasSubstr("Alias has empty name."), HasSubstr("Alias \"B\" has empty host"),
-                                 HasSubstr("Alias \"C\" has empty type"), HasSubstr("8 aliases loaded.")));
+  EXPECT_THAT(FLog.Text(),
+              AllOf(HasSubstr("Alias has empty name."), HasSubstr("Alias \"B\" has empty host"),
+                    HasSubstr("Alias \"C\" has empty type"),
+                    HasSubstr("Alias \"MY_SRC\" is named more than once; only its first entry is served."),
+                    HasSubstr("3 aliases loaded.")));
 }
 
 TEST_F(AliasListTest, PasswordsAreNeverLeftInClearAndLoseNothing) {
@@ -149,7 +152,13 @@ TEST_F(AliasListTest, AKeyThatDoesNotFitChangesNothing) {
   TAliasList list(FFolder.Path(), &watch);
   ReplaceFile(FFolder / "aliases.json", foreign[0]);  // whole, so that no reload sees it half written
   ASSERT_TRUE(WaitUntil([&] { return ContainsText(FLog.Text(), "The aliases stay as they were."); }));
-  EXPECT_THAT(ErrorOf([&] { list.Edit([&] { list.Delete("a"); }); }), HasSubstr("EAliasKeyMismatch"));
+  // Another machine's key beside its file counts only from the next start, and both messages say so.
+  const std::string readAtStart = "The server reads aliases.key only when it starts";
+  EXPECT_THAT(FLog.Text(), HasSubstr(readAtStart));
+  ReplaceFile(FFolder / "aliases.key", std::string(48, 'A'));
+  ASSERT_TRUE(WaitUntil([&] { return ContainsText(FLog.Text(), "aliases.key was saved. " + readAtStart); }));
+  EXPECT_THAT(ErrorOf([&] { list.Edit([&] { list.Delete("a"); }); }),
+              AllOf(HasSubstr("EAliasKeyMismatch"), HasSubstr(readAtStart)));
   EXPECT_TRUE(list.Find("b"));
   EXPECT_EQ(Text(), foreign[0]);
 }

@@ -134,21 +134,24 @@ TEST(TableColumns, DescribeThemselvesInJson) {
 }
 
 TEST(QueryColumns, AreTheTablesUnderTheirAliases) {
-  ExpectTexts([](const std::string& aList) { return Places(Query(aList).AllFields()); },
-              {
-                  {"NAME as N, name, short_name, @ID, _id, adviser",
-                   "N@3 NAME@3 SHORT_NAME@3 @ID@0 _ID@0 ADVISER@64/2"},
-                  {"RATE, *",
-                   "RATE@10 _ID@0 CUSTOMER@1 NAME@3 TEXT@5 SECTOR@7 OPEN_DATE@8 AMOUNT@9 RATE_1@10 NOTE@11 "
-                   "SEGMENT@64/0 ADVISER@64/2"},
-                  {"count(*), count(*) as C, sum(AMOUNT)", "FIELD1@1 C@2 FIELD3@9"},
-                  {"nope", "EFieldNotFound: Field \"NOPE\" not found."},
-                  {"OPEN.DATE", "EFieldNotFound: Field \"OPEN.DATE\" not found."},
-                  {"sum(AMOUNT + 1)", "EFieldNotFound: Field \"AMOUNT + 1\" not found."},
-                  {"sum(*)", "EFieldNotFound: Field \"*\" not found."},
-                  {"upper(NAME)", "EFieldNotFound: Field \"upper(NAME)\" not found."},
-                  {"CUSTOMER>SECTOR>NOPE", "EFieldNotFound: Field \"SECTOR>NOPE\" not found."},
-              });
+  ExpectTexts(
+      [](const std::string& aList) { return Places(Query(aList).AllFields()); },
+      {
+          {"NAME as N, name, short_name, @ID, _id, adviser",
+           "N@3 NAME@3 SHORT_NAME@3 @ID@0 _ID@0 ADVISER@64/2"},
+          {"RATE, *",
+           "RATE@10 _ID@0 CUSTOMER@1 NAME@3 TEXT@5 SECTOR@7 OPEN_DATE@8 AMOUNT@9 RATE_1@10 NOTE@11 "
+           "SEGMENT@64/0 ADVISER@64/2"},
+          {"count(*), count(*) as C, sum(AMOUNT)", "FIELD1@1 C@2 FIELD3@9"},
+          {"nope", "EFieldNotFound: Field \"NOPE\" not found."},
+          {"OPEN.DATE", "EFieldNotFound: Field \"OPEN.DATE\" not found."},
+          {"sum(AMOUNT + 1)", "EFieldNotFound: Field \"AMOUNT + 1\" not found."},
+          {"sum(*)", "EFieldNotFound: Field \"*\" not found."},
+          {"upper(NAME), max(AMOUNT)",
+           "EParserError: upper(NAME) is not supported: a statement selects columns, constants, count, "
+           "sum and avg"},
+          {"CUSTOMER>SECTOR>NOPE", "EFieldNotFound: Field \"SECTOR>NOPE\" not found."},
+      });
 }
 
 TEST(QueryColumns, GetATypeThatHoldsTheirValues) {

@@ -160,6 +160,58 @@ std::vector<std::string> CustomerIndexes(TRelationalBank& aBank,
   return found;
 }
 
+// The first value of the one row of aSql, run as the stand-in of aDialect runs it; or its error.
+std::string FirstValue(TDialect aDialect, const std::string& aSql) {
+  TStandInDatabase database(samples::TBank({.FCustomers = 1, .FAccounts = 0}), {.FDialect = aDialect});
+  const auto connection = database.Connector()({});
+  std::string value;
+  const std::string error = ErrorOf([&] {
+    const auto rows = connection->Query(aSql, {}, {});
+    if (rows->Next()) value = rows->Value(0);
+  });
+  return error == "no error" ? value : error;
+}
+
+// Where a stand-in computed as SQLite does, a test would pass that the database fails.
+TEST(StandInTest, ConvertsAndComparesAsItsDatabaseDoes) {
+  const std::string number = "from (select '<row><c1>2</c1><c2></c2></row>' XMLRECORD) t where ";
+  const std::string text = "from (select N'<row><c1>Smith, 山田</c1></row>' XMLRECORD) t";
+  const std::string name = "XMLRECORD.value('(/row/c1)[1]', 'nvarchar(20)')";
+  const std::vector<std::tuple<TDialect, std::string, std::string>> cases = {
+      // value() converts as CAST does: an empty element is 0 as a number; its text() is nothing.
+      {TDialect::dSqlServer, "select XMLRECORD.value('(/row/c2)[1]', 'bigint') " + number + "1 = 1", "0"},
+      {TDialect::dSqlServer,
+       "select XMLRECORD.value('(/row/c2)[1]', 'varchar(9)') is null " + number + "1 = 1", "0"},
+      {TDialect::dSqlServer,
+       "select XMLRECORD.value('((/row/c2)[1]/text())[1]', 'float') is null " + number + "1 = 1", "1"},
+      // A text beside a number becomes that number's type, or fails.
+      {TDialect::dSqlServer,
+       "select count(*) " + number +
+           "XMLRECORD.value('(/row/c1)[1]', 'bigint') in ('2', '3') and "
+           "XMLRECORD.value('(/row/c1)[1]', 'bigint') between '1' and ' 2 '",
+       "1"},
+      {TDialect::dSqlServer,
+       "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'bigint') = '1.5'",
+       "EDatabaseError: Conversion failed when converting the varchar value '1.5' to data type bigint."},
+      {TDialect::dSqlServer,
+       "select count(*) " + number + "XMLRECORD.value('(/row/c1)[1]', 'varchar(9)') < 3", "1"},
+      {TDialect::dSqlServer, "select 7 / 2", "3"},
+      {TDialect::dOracle, "select 7 / 2 from dual", "3.5"},
+      {TDialect::dOracle, "select count(*) from dual where 2 in ('x', '2')",
+       "EDatabaseError: ORA-01722: invalid number"},
+      // Texts compare without regard to case unless a collation says otherwise; a varchar loses what its
+      // code page lacks.
+      {TDialect::dSqlServer, "select " + name + " = 'SMITH, 山田' " + text, "0"},
+      {TDialect::dSqlServer, "select " + name + " = N'SMITH, 山田' " + text, "1"},
+      {TDialect::dSqlServer, "select " + name + " COLLATE Latin1_General_100_BIN2 = N'SMITH, 山田' " + text,
+       "0"},
+      {TDialect::dSqlServer, "select XMLRECORD.value('(/row/c1)[1]', 'varchar(20)') " + text, "Smith, ??"},
+  };
+  for (const auto& [dialect, sql, expected] : cases) {
+    EXPECT_THAT(FirstValue(dialect, sql), testing::StartsWith(expected)) << sql;
+  }
+}
+
 TEST(SqlServerProviderTest, FindsAnIndexForEachOfItsColumns) {
   TRelationalBank bank({.FSchema = {TDialect::dSqlServer}});
   EXPECT_THAT(

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -154,43 +156,78 @@ constexpr TFunction kOracleFunctions[] = {
     {"lengthb", 1, ByteLength},
 };
 
-// Oracle compares a number with a text as numbers, so the text must be one. So does a list of IN or BETWEEN.
+// Group 1 is a bracketed list of arguments, for the patterns below.
+constexpr std::string_view kArguments = R"((?(DEFINE)(\((?:[^()]++|(?1))*+\))))";
+
+// What an operand of a comparison is, as far as converting it goes: "" for a text, else the number type.
+using TOperandType = std::function<std::string(std::string_view aOperand)>;
+
+// Both databases compare a number with a text as numbers, so the text must be one. So do a list of IN and the
+// bounds of BETWEEN. An operand of them matches a pattern, and its type tells it apart; each text beside a
+// number becomes a conversion of it into the number type that wins.
+class TNumberConversions {
+ public:
+  explicit TNumberConversions(std::string_view aOperand)
+      : FConditions{
+            TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, aOperand), roIgnoreCase),
+            TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?between\s+{1}\s+and\s+{1})", kArguments, aOperand),
+                   roIgnoreCase),
+            TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?in\s*\(\s*{1}(?:\s*,\s*{1})*\s*\))", kArguments,
+                               aOperand),
+                   roIgnoreCase),
+        },
+        FOperand(fmt::format("{}{}", kArguments, aOperand), roIgnoreCase) {}
+
+  // aConversion is a format of the text and the type.
+  std::string Apply(std::string_view aSql, const TOperandType& aTypeOf, std::string_view aConversion,
+                    const std::function<std::string(const std::vector<std::string>&)>& aWinner) const {
+    std::string sql(aSql);
+    for (const TRegex& condition : FConditions) {
+      sql = ReplaceMatches(sql, condition, [&](const TRegexMatch& match) {
+        std::vector<std::string> numberTypes;
+        bool hasText = false;
+        const std::string_view whole = match.Group(0);
+        for (std::size_t at = 0; const auto operand = FOperand.Match(whole, at);) {
+          const std::string type = aTypeOf(operand->Group(2));
+          hasText = hasText || type.empty();
+          if (!type.empty()) numberTypes.push_back(type);
+          at = operand->FPosition + operand->Group(0).size();
+        }
+        if (!hasText || numberTypes.empty()) return std::string(whole);
+        const std::string winner = aWinner(numberTypes);
+        return ReplaceMatches(whole, FOperand, [&](const TRegexMatch& operand) {
+          const std::string text(operand.Group(0));
+          if (!aTypeOf(operand.Group(2)).empty()) return text;
+          return fmt::format(fmt::runtime(aConversion), text, winner);
+        });
+      });
+    }
+    return sql;
+  }
+
+ private:
+  const TRegex FConditions[3];
+  const TRegex FOperand;
+};
+
 std::string WithOracleConversions(std::string_view aSql) {
-  // Group 1 is a bracketed list of arguments. An operand is one of these calls, a literal set aside or a
-  // number.
-  constexpr std::string_view kArguments = R"((?(DEFINE)(\((?:[^()]++|(?1))*+\))))";
+  // An operand is one of these calls, a literal set aside or a number.
   constexpr std::string_view kOperand =
       R"((\bto_number\s*(?1)|\bextractvalue\s*(?1)|`\d+`|(?<![\w.`])-?\d+(?:\.\d+)?(?![\w.`])))";
-  static const TRegex kConditions[] = {
-      TRegex(fmt::format(R"({0}{1}\s*(?:<>|!=|<=|>=|=|<|>)\s*{1})", kArguments, kOperand), roIgnoreCase),
-      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?between\s+{1}\s+and\s+{1})", kArguments, kOperand),
-             roIgnoreCase),
-      TRegex(fmt::format(R"({0}{1}\s+(?:not\s+)?in\s*\(\s*{1}(?:\s*,\s*{1})*\s*\))", kArguments, kOperand),
-             roIgnoreCase),
-  };
-  static const TRegex kOperandAlone(fmt::format("{}{}", kArguments, kOperand), roIgnoreCase);
-  const auto isText = [](std::string_view aOperand) {
-    return aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
-  };
-  std::string sql(aSql);
-  for (const TRegex& condition : kConditions) {
-    sql = ReplaceMatches(sql, condition, [&](const TRegexMatch& match) {
-      std::vector<std::string_view> operands;
-      const std::string_view whole = match.Group(0);
-      for (std::size_t at = 0; const auto operand = kOperandAlone.Match(whole, at);) {
-        operands.push_back(operand->Group(2));
-        at = operand->FPosition + operand->Group(0).size();
-      }
-      if (std::ranges::all_of(operands, isText) || std::ranges::none_of(operands, isText)) {
-        return std::string(whole);
-      }
-      return ReplaceMatches(whole, kOperandAlone, [&](const TRegexMatch& operand) {
-        const std::string text(operand.Group(0));
-        return isText(text) ? "to_number(" + text + ")" : text;
-      });
-    });
-  }
-  return sql;
+  static const TNumberConversions kConversions(kOperand);
+  return kConversions.Apply(
+      aSql,
+      [](std::string_view aOperand) {
+        const bool isText =
+            aOperand.starts_with('`') || aOperand.starts_with('e') || aOperand.starts_with('E');
+        return isText ? "" : "number";
+      },
+      "to_number({0})", [](const std::vector<std::string>&) { return "number"; });
+}
+
+// Oracle divides numbers as they are, SQLite whole numbers as whole numbers.
+std::string WithOracleDivision(std::string_view aSql) {
+  return ReplaceAll(aSql, "/", "* 1.0 /");
 }
 
 constexpr TRewrite kOracleRewrites[] = {
@@ -202,14 +239,27 @@ constexpr TRewrite kOracleRewrites[] = {
     {R"(\) where rownum <= (\d+) order by rownum$)", ") limit {0}"},
 };
 
+// A database whose code page is Windows-1252 keeps in a varchar only what that holds: roughly Latin-1.
+std::string InCodePage(std::string_view aText) {
+  std::u16string text = UTF8ToUnicode(aText);
+  std::ranges::replace_if(
+      text, [](char16_t aCharacter) { return aCharacter > 0xFF; }, u'?');
+  return UnicodeToUTF8(text);
+}
+
+// value() converts as CONVERT does: an empty text is 0 as a number.
 TValue TypedNode(TArguments aArguments) {
-  static const TRegex kText(R"(^n?varchar\((\d+|max)\)$)");
+  static const TRegex kText(R"(^(n?)varchar\((\d+|max)\)$)");
   const std::string_view type = aArguments[2].FText;
   const auto text = kText.Match(type);
   if (!text && type != "bigint" && type != "float") throw Exception("The data type '{}' is invalid.", type);
   const std::optional<std::string> node = SingleNode(aArguments);
   if (!node) return {};
-  if (text) return Characters(*node, 0, static_cast<std::size_t>(ParseInt(text->Group(1)).value_or(-1)));
+  if (text) {
+    std::string value = Characters(*node, 0, static_cast<std::size_t>(ParseInt(text->Group(2)).value_or(-1)));
+    return text->Group(1).empty() ? InCodePage(value) : value;
+  }
+  if (node->empty()) return std::int64_t{0};
   const TValue number = Number(*node, "Error converting data type nvarchar to numeric.");
   if (type == "float")
     return std::holds_alternative<double>(number) ? number : TValue(double(std::get<std::int64_t>(number)));
@@ -249,7 +299,67 @@ void GiveSum(sqlite3_context* aContext) {
   sqlite3_result_int64(aContext, kIsAverage ? sum->FWhole / sum->FCount : sum->FWhole);
 }
 
+// A text compared with a number becomes the number's type, as CAST makes it.
+TValue SqlServerNumber(TArguments aArguments) {
+  static const TRegex kWhole(R"(^\s*[-+]?\d+\s*$)");
+  static const TRegex kDecimal(R"(^\s*[-+]?(?:\d+\.?\d*|\.\d+)\s*$)");
+  const std::string_view text = aArguments[0].FText;
+  const std::string_view type = aArguments[1].FText;
+  const bool isBlank = text.find_first_not_of(' ') == std::string_view::npos;
+  if (type == "decimal") {
+    if (!kDecimal.IsMatch(text)) throw Exception("Error converting data type varchar to numeric.");
+    return std::strtod(std::string(text).c_str(), nullptr);
+  }
+  if (isBlank) return std::int64_t{0};
+  const std::string trimmed(Trim(text));
+  if (type == "float") {
+    char* end = nullptr;
+    const double number = std::strtod(trimmed.c_str(), &end);
+    if (*end != '\0') throw Exception("Error converting data type varchar to float.");
+    return number;
+  }
+  const auto whole = kWhole.IsMatch(text) ? ParseInt64(trimmed) : std::nullopt;
+  if (!whole)
+    throw Exception("Conversion failed when converting the varchar value '{}' to data type {}.", text, type);
+  return *whole;
+}
+
+// Numbers win over texts, and among them float over decimal, over bigint, over int.
+std::string WithSqlServerConversions(std::string_view aSql, const std::vector<std::string>& aLiterals) {
+  constexpr std::string_view kOperand =
+      R"((\bnode_value\s*(?1)|\bcast\s*(?1)|`\d+`|(?<![\w.`])-?\d+(?:\.\d+)?(?![\w.`])))";
+  static const TRegex kLastLiteral(R"(`(\d+)`\)$)");
+  static const TRegex kCastType(R"(\bas\s+(\w+)\s*(?:\(\s*\d+\s*\))?\s*\)$)", roIgnoreCase);
+  static constexpr std::array kOrder = {"int", "bigint", "decimal", "float"};
+  const auto typeOf = [&](std::string_view aOperand) -> std::string {
+    if (aOperand.starts_with('`')) return "";
+    if (std::isdigit(static_cast<unsigned char>(aOperand.back())) != 0) {
+      if (aOperand.find('.') != std::string_view::npos) return "decimal";
+      return ParseInt(aOperand) ? "int" : "bigint";
+    }
+    std::string type;
+    if (const auto literal = kLastLiteral.Match(aOperand); literal && StartsText(aOperand, "node_value")) {
+      const std::string& quoted = aLiterals.at(static_cast<std::size_t>(ParseInt(literal->Group(1)).value()));
+      type = quoted.substr(1, quoted.size() - 2);
+    } else if (const auto cast = kCastType.Match(aOperand)) {
+      type = LowerCase(cast->Group(1));
+    }
+    return std::ranges::count(kOrder, type) > 0 ? type : "";
+  };
+  static const TNumberConversions kConversions(kOperand);
+  return kConversions.Apply(aSql, typeOf, "mssql_number({0}, '{1}')",
+                            [](const std::vector<std::string>& aTypes) {
+                              std::string winner = kOrder[0];
+                              for (const std::string& type : aTypes) {
+                                if (std::ranges::find(kOrder, type) > std::ranges::find(kOrder, winner))
+                                  winner = type;
+                              }
+                              return winner;
+                            });
+}
+
 constexpr TFunction kSqlServerFunctions[] = {
+    {"mssql_number", 2, SqlServerNumber},
     {"node_value", 3, TypedNode},
     {"node_exist", 2, NodeExists},
     {"datalength", 1, ByteLength},
@@ -257,7 +367,6 @@ constexpr TFunction kSqlServerFunctions[] = {
 };
 
 constexpr TRewrite kSqlServerRewrites[] = {
-    {R"(\bN(`\d+`))", "{0}"},
     {R"(^select top (\d+) (.*)$)", "select {1} limit {0}"},
     {R"(\b((?:t\.)?XMLRECORD)\.(value|exist)\()", "node_{1}({0}, "},
     {R"(\b(sum|avg)\s*\()", "mssql_{0}("},
@@ -307,22 +416,46 @@ void AddDialectFunctions(TDialect aDialect, TSqliteDatabase& aDatabase) {
   aDatabase.Execute("pragma case_sensitive_like = on");
 }
 
+// A text read from the record, unless a collation is written beside it, compares as the database's default
+// collation does: without regard to case. SQLite's NOCASE does that for ASCII alone, and orders by code.
+std::string WithSqlServerCollations(std::string_view aSql, const std::vector<std::string>& aLiterals) {
+  static const TRegex kCollate(R"(\bcollate\s+(\w+))", roIgnoreCase);
+  static const TRegex kTextValue(fmt::format(R"({}\bnode_value\s*(?1)(?!\s*collate\b))", kArguments),
+                                 roIgnoreCase);
+  static const TRegex kLastLiteral(R"(`(\d+)`\)$)");
+  std::string sql = ReplaceMatches(aSql, kCollate, [](const TRegexMatch& collate) {
+    const std::string name = UpperCase(collate.Group(1));
+    const bool isBinary = name.ends_with("_BIN") || name.ends_with("_BIN2") || ContainsText(name, "_CS_");
+    return isBinary ? "collate binary" : "collate nocase";
+  });
+  return ReplaceMatches(sql, kTextValue, [&](const TRegexMatch& value) {
+    const std::string text(value.Group(0));
+    const auto type = kLastLiteral.Match(text);
+    const bool isText =
+        type &&
+        ContainsText(aLiterals.at(static_cast<std::size_t>(ParseInt(type->Group(1)).value())), "char");
+    return isText ? "(" + text + " collate nocase)" : text;
+  });
+}
+
 std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
-  static const TRegex kLiteral("'(?:[^']++|'')*+'");
+  static const TRegex kLiteral("(?:(?<![\\w`])(N))?'((?:[^']++|'')*+)'");
   static const TRegex kLiteralNumber(R"(`(\d+)`)");
   static const TRegex kNameWithHash(R"((?<=\.)\w+#\w+)");
   const bool isOracle = aDialect == TDialect::dOracle;
 
-  // Set aside, so that no rewrite touches them.
+  // Set aside, so that no rewrite touches them. On SQL Server a literal without N is in the code page.
   std::vector<std::string> literals;
   std::string sql = ReplaceMatches(aSql, kLiteral, [&](const TRegexMatch& literal) {
-    literals.emplace_back(isOracle && literal.Group(0) == "''" ? "null" : literal.Group(0));
-    return fmt::format("`{}`", literals.size() - 1);
+    const std::string text =
+        literal.Group(1).empty() && !isOracle ? InCodePage(literal.Group(2)) : std::string(literal.Group(2));
+    literals.emplace_back(isOracle && text.empty() ? "null" : "'" + text + "'");
+    return fmt::format("{}`{}`", isOracle ? literal.Group(1) : "", literals.size() - 1);
   });
   // Both take "#" as part of a name.
   sql = ReplaceMatches(sql, kNameWithHash,
                        [](const TRegexMatch& name) { return QuotedStr(name.Group(0), '"'); });
-  if (isOracle) sql = WithOracleConversions(sql);
+  if (isOracle) sql = WithOracleDivision(WithOracleConversions(sql));
   using TRewrites = std::span<const TRewrite>;
   for (const TRewrite& rewrite : isOracle ? TRewrites(kOracleRewrites) : TRewrites(kSqlServerRewrites)) {
     sql =
@@ -330,6 +463,7 @@ std::string TranslateToSqlite(TDialect aDialect, std::string_view aSql) {
           return fmt::format(fmt::runtime(rewrite.FReplacement), match.Group(1), match.Group(2));
         });
   }
+  if (!isOracle) sql = WithSqlServerCollations(WithSqlServerConversions(sql, literals), literals);
   return ReplaceMatches(sql, kLiteralNumber, [&](const TRegexMatch& number) {
     return literals.at(static_cast<std::size_t>(ParseInt(number.Group(1)).value()));
   });

@@ -12,6 +12,8 @@ namespace {
 struct TQuery {
   const char* FSql;
   const char* FItems = "";
+  // What says the same on jBASE, which has no arithmetic but in an outer statement.
+  const char* FOnJbase = nullptr;
 };
 
 constexpr TQuery kQueries[] = {
@@ -69,6 +71,26 @@ constexpr TQuery kQueries[] = {
     {"select count(CREDIT_LIMIT), sum(CURR_NO) from F_CUSTOMER"},
     {"select avg(SECTOR), sum(SECTOR), avg(CURR_NO), avg(RISK_SCORE) from F_CUSTOMER"},
     {"select CURRENCY, count(*) from (select CURRENCY from F_ACCOUNT) a group by CURRENCY order by CURRENCY"},
+
+    // A number as the client writes it, which the record may hold in another form (-757.80).
+    {"select _ID from F_ACCOUNT where ENTRY_AMOUNT = -757.8 or ENTRY_AMOUNT in ('828.6', -506, 'x') order by "
+     "_ID"},
+    {"select _ID from F_CUSTOMER where CURR_NO in ('2', '3') order by _ID"},
+    {"select _ID from F_CUSTOMER where CREDIT_LIMIT in ('', 'none', '20000.5') order by _ID"},
+    {"select _ID from F_CUSTOMER where RISK_SCORE between '30' and '60' order by _ID"},
+    {"select _ID from F_CUSTOMER where RISK_SCORE between 100 and '120' or CURR_NO in (3.0) order by _ID"},
+    // An empty value of a multi-valued field is written as an empty element.
+    {"select _ID from F_CUSTOMER where ADVISER is null order by _ID"},
+    {"select _ID from F_CUSTOMER where ADVISER is not null order by _ID"},
+    {"select count(ADVISER), count(RISK_SCORE), avg(RISK_SCORE), count(*) from F_CUSTOMER"},
+    // A quotient of whole numbers keeps its fraction.
+    {"select sum(CURR_NO) / count(*) from F_CUSTOMER", "",
+     "select sum(CURR_NO) / count(*) from (select CURR_NO;F from F_CUSTOMER) x"},
+    // Texts keep their characters, and compare and sort by them.
+    {"select _ID, SHORT_NAME from F_CUSTOMER order by SHORT_NAME desc, _ID"},
+    {"select _ID from F_CUSTOMER where SHORT_NAME > 'Smith' order by _ID"},
+    {"select _ID from F_CUSTOMER where SHORT_NAME = 'SMITH, DAVID' or SHORT_NAME like 'smith%' or _ID = "
+     "'100002'"},
 };
 
 // A customer whose first local value has sub-values, which T24 writes with "s" alone in XML.
@@ -77,6 +99,12 @@ const samples::TRecord kSubValuedCustomer = samples::MakeRecord(
                "PHONE", "+44 20 7946 0999", "",
                samples::JoinValues({samples::JoinSubValues({"RETAIL", "PRIVATE"}), "7", "Grant"}), "1",
                "2401010000", "GB0010001"});
+
+// A customer whose risk score and adviser are empty values, which XML holds as empty elements.
+const samples::TRecord kCustomerWithEmptyValues =
+    samples::MakeRecord("100998", {"C100998", "Empty, Values", "Empty Values", "2 High Street", "London",
+                                   "1001", "GB", "19800101", "PHONE", "+44 20 7946 0998", "",
+                                   samples::JoinValues({"RETAIL", "", ""}), "2", "2401010000", "GB0010001"});
 
 // With each catalogue, each record type that it can name.
 const TSchemaOptions kLayouts[] = {
@@ -118,13 +146,16 @@ INSTANTIATE_TEST_SUITE_P(, BackEndTest,
 
 TEST_P(BackEndTest, GivesTheSameRowsAsJbase) {
   TRunningBank host;
-  std::string lines = kSubValuedCustomer.FContent + '\n';
-  std::ranges::replace(lines, samples::kFieldMark, '\n');
-  host.Folder().Write("data/FBNK.CUSTOMER/" + kSubValuedCustomer.FId, lines);
+  for (const samples::TRecord& customer : {kSubValuedCustomer, kCustomerWithEmptyValues}) {
+    std::string lines = customer.FContent + '\n';
+    std::ranges::replace(lines, samples::kFieldMark, '\n');
+    host.Folder().Write("data/FBNK.CUSTOMER/" + customer.FId, lines);
+  }
   TBankEngine jbase(host.Host());
   std::vector<TQueryResult> expected;
   for (const TQuery& query : kQueries) {
-    expected.push_back(WithRoundedFloats(jbase.Run(query.FSql, query.FItems)));
+    expected.push_back(
+        WithRoundedFloats(jbase.Run(query.FOnJbase ? query.FOnJbase : query.FSql, query.FItems)));
     ASSERT_THAT(expected.back().FRows, testing::Not(testing::IsEmpty()))
         << query.FSql << ": " << expected.back().FReason;
   }
@@ -135,6 +166,7 @@ TEST_P(BackEndTest, GivesTheSameRowsAsJbase) {
     layout.FDialect = GetParam().FDialect;
     TRelationalBank bank({.FSchema = layout, .FCompression = GetParam().FCompression});
     bank.Database().AddRecord("FBNK_CUSTOMER", kSubValuedCustomer);
+    bank.Database().AddRecord("FBNK_CUSTOMER", kCustomerWithEmptyValues);
     EXPECT_EQ(bank.Provider()->GetCompanyList(), jbaseProvider->GetCompanyList());
     EXPECT_EQ(bank.Provider()->GetTableList("", ""), jbaseProvider->GetTableList("", ""));
     for (auto wanted = expected.begin(); const TQuery& query : kQueries) {

@@ -4,19 +4,28 @@
 #include "tests/support/child_process.h"
 #include "tests/support/driver/odbc_files.h"
 #include "tests/support/places.h"
+#include "tests/support/temp_folder.h"
 #include "tools/installers/odbc/driver_registration.h"
 
 namespace dravik::test {
 namespace {
 
+using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
+// The installer beside a copy of the driver, as an installation holds them.
 class DriverInstaller : public testing::Test {
  protected:
-  static TRunResult Run(std::vector<std::string> aArguments) {
-    aArguments.insert(aArguments.begin(), BuildFolder() / "bin/dravik_odbc_install");
+  DriverInstaller() {
+    for (const auto& file : {BuildFolder() / "bin/dravik_odbc_install", BuiltDriver()}) {
+      copy_file(file, FLocal / file.filename());
+    }
+  }
+
+  TRunResult Run(std::vector<std::string> aArguments) const {
+    aArguments.insert(aArguments.begin(), FLocal / "dravik_odbc_install");
     return RunCommand({aArguments});
   }
 
@@ -26,22 +35,34 @@ class DriverInstaller : public testing::Test {
   }
 
   TOdbcFiles FOdbc;
+  TTempFolder FLocal;
 };
 
 TEST_F(DriverInstaller, RegistersTheLibraryAsDriverAndSetUp) {
-  EXPECT_THAT(Run({"-uninstall", "/INSTALL"}).FOutput, HasSubstr("Driver installed. Usage count: 1\n"));
-  const std::string system = SystemDriverFolder() / BuiltDriver().filename();
-  EXPECT_THAT(Registration(),
-              AllOf(HasSubstr("Driver=" + system + "\n"), HasSubstr("Setup=" + system + "\n")));
-
-  EXPECT_THAT(Run({"-Local", "-install"}).FOutput, HasSubstr("Driver installed. Usage count: 2\n"));
-  const std::string local = canonical(BuildFolder() / "bin") / BuiltDriver().filename();
+  EXPECT_THAT(Run({"-Local", "-uninstall", "/INSTALL"}).FOutput,
+              HasSubstr("Driver installed. Usage count: 1\n"));
+  const std::string local = canonical(FLocal.Path()) / BuiltDriver().filename();
   EXPECT_THAT(Registration(), AllOf(HasSubstr("Driver=" + local + "\n"), HasSubstr("Setup=" + local + "\n")));
+  EXPECT_THAT(Run({"-install", "-local"}).FOutput, HasSubstr("Driver installed. Usage count: 2\n"));
+}
+
+// The driver manager would take it, and every application would fail to load it later.
+TEST_F(DriverInstaller, RefusesALibraryThatIsNotThere) {
+  const std::filesystem::path system = SystemDriverFolder() / BuiltDriver().filename();
+  ASSERT_FALSE(exists(system)) << "this test needs a machine without the driver in " << system;
+  remove(FLocal / BuiltDriver().filename());
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-install"}, {"-install", "-local"}}) {
+    const std::filesystem::path library = arguments.size() == 1 ? system : FLocal / BuiltDriver().filename();
+    EXPECT_THAT(Run(arguments), FieldsAre(1, "Exception: Cannot install the driver: " + library.string() +
+                                                 " does not exist.\n"));
+  }
+  EXPECT_EQ(ReadFile(FOdbc.DriverFile()), "");
 }
 
 TEST_F(DriverInstaller, TheLastUninstallTakesOurDataSourcesAlong) {
-  Run({"-install"});
-  Run({"-install"});
+  Run({"-install", "-local"});
+  Run({"-install", "-local"});
   for (const auto& file : {FOdbc.UserFile(), FOdbc.SystemFile()}) {
     const std::string name = file.stem();
     ReplaceFile(
@@ -66,7 +87,7 @@ TEST_F(DriverInstaller, WithoutASwitchShowsItsUsage) {
 }
 
 TEST_F(DriverInstaller, ReportsARegistrationThatCannotBeWritten) {
-  const TRunResult result = RunCommand({{BuildFolder() / "bin/dravik_odbc_install", "-install"},
+  const TRunResult result = RunCommand({{FLocal / "dravik_odbc_install", "-install", "-local"},
                                         {{"ODBCSYSINI", FOdbc.TempDir() / "missing"}}});
   EXPECT_EQ(result.FExitCode, 1);
   EXPECT_THAT(result.FOutput,

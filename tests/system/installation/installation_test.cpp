@@ -87,7 +87,8 @@ TEST_F(Installation, ServesRowsFromItsOwnFilesAlone) {
   ASSERT_TRUE(component.WaitForOutput("Press CTRL-C")) << component.Output();
   ASSERT_TRUE(server.WaitForOutput("Background server is running.")) << server.Output();
 
-  EXPECT_EQ(RunCommand(Installed({kDriverFolder + "dravik_odbc_install", "-install", "-local"})).FOutput,
+  // The installer on the path is the one beside the driver.
+  EXPECT_EQ(RunCommand(Installed({"bin/dravik_odbc_install", "-install", "-local"})).FOutput,
             "Driver installed. Usage count: 1\n");
   EXPECT_THAT(ReadFile(FOdbc.DriverFile()),
               HasSubstr(canonical(FPrefix / kDriverFolder) / "dravik_odbc64.so"));

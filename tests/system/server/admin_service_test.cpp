@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -236,6 +238,27 @@ TEST(AdminServiceWithBank, ListsAndCancelsQueries) {
   EXPECT_THAT(admin->RetrieveActivity(),
               UnorderedElementsAre(FieldsAre(running, _, _, _, _, _, "Canceled", _, _, _, _),
                                    FieldsAre(closed, _, _, _, _, _, "Finished", _, _, _, _)));
+}
+
+// A cancel may find the host silent, and the job then never hears from it again; its time is that of its run.
+TEST(AdminServiceWithBank, ACancelledQueryKeepsItsRunTime) {
+  TRunningServer server;
+  TAdministrator admin(server);
+  TApiSession session(server.ClientSettings());
+  const pid_t component = server.Bank().Component().ProcessId();
+  ASSERT_EQ(kill(component, SIGSTOP), 0);
+  const int id = session.Execute(kEndlessQuery);
+  ASSERT_TRUE(WaitUntil([&] { return admin->RetrieveActivity().at(0).FTime >= 1; }));
+  admin->CancelQuery(id);
+  const auto time = [&] {
+    const TActivityRecord job = admin->RetrieveActivity().at(0);
+    EXPECT_EQ(job.FStatus, "Canceled");
+    return job.FTime;
+  };
+  const int atCancel = time();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_EQ(time(), atCancel);
+  kill(component, SIGCONT);
 }
 
 }  // namespace

@@ -13,11 +13,19 @@
 #include "server/foundation/crypto.h"
 #include "tests/support/places.h"
 #include "tests/support/server/server_process.h"
+#include "tests/support/wait.h"
 
 namespace dravik::test {
 namespace {
 
 using namespace testing;
+
+std::size_t Occurrences(std::string_view aText, std::string_view aPart) {
+  std::size_t count = 0;
+  for (std::size_t at = aText.find(aPart); at != std::string_view::npos; at = aText.find(aPart, at + 1))
+    ++count;
+  return count;
+}
 
 constexpr std::string_view kGreeting =
     "\nBackground server is running.\n\nPress [Enter] to close the server.\n\n";
@@ -72,6 +80,36 @@ TEST(Console, LogsEachCallFromLevelFourOn) {
       EXPECT_THAT(log, Not(calls));
     }
   }
+}
+
+// The port and the result folder are taken at start; the others count at once, as "LogLevel" shows.
+TEST(Console, SaysWhichChangedSettingsWaitForARestart) {
+  TServerProcess server;
+  server.Start();
+  const int port = FreePort();
+  const std::filesystem::path temp = server / "other";
+  std::filesystem::create_directory(temp);
+  const std::string config = ReadFile(server / "config.ini");
+  ReplaceFile(server / "config.ini", fmt::format("Port={}\nLogLevel=4\nTemp={}\nLogDir={}\n", port,
+                                                 temp.string(), server.LogDir().string()));
+  const std::string file = (server / "config.ini").string();
+  EXPECT_TRUE(server.Process().WaitForOutput(
+      fmt::format("\"Port\" in {} is now \"{}\", but the server serves port {} until it is restarted.", file,
+                  port, server.Port())));
+  EXPECT_TRUE(server.Process().WaitForOutput(
+      fmt::format("\"Temp\" in {} is now {}/: new result files go there", file, temp.string())));
+  TRestClient client(server.AdminSettings());
+  EXPECT_THAT(DefineAdminService(client)->RetrieveActivity(), IsEmpty());
+  EXPECT_THAT(server.Process().Output(), HasSubstr("Enter /root/DrvAdminService.RetrieveActivity"));
+
+  // Back as at the start, it has nothing more to say.
+  const auto reloads = [&] { return Occurrences(server.Process().Output(), "Load server configuration."); };
+  const auto portLines = [&] { return Occurrences(server.Process().Output(), "\"Port\" in"); };
+  const std::size_t reloadsBefore = reloads();
+  const std::size_t portLinesBefore = portLines();
+  ReplaceFile(server / "config.ini", config);
+  ASSERT_TRUE(WaitUntil([&] { return reloads() > reloadsBefore; }));
+  EXPECT_EQ(portLines(), portLinesBefore) << server.Process().Output();
 }
 
 TEST(Console, InstallOpensThePortAndStops) {

@@ -50,6 +50,9 @@ std::filesystem::path SystemDriverFolder() {
 }
 
 unsigned InstallDriver(const std::filesystem::path& aLibrary) {
+  if (std::error_code error; !is_regular_file(aLibrary, error)) {
+    throw Exception("Cannot install the driver: {} does not exist.", aLibrary.string());
+  }
   const std::string attributes =
       fmt::format("{0}{2}Driver={1}{2}Setup={1}{2}{2}", kDriverTitle, aLibrary.string(), '\0');
   TTextBuffer path{};

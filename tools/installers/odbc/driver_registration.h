@@ -15,7 +15,8 @@ constexpr const char* kDriverFile = kIs64Bit ? "dravik_odbc64.so" : "dravik_odbc
 std::filesystem::path SystemDriverFolder();
 
 // Both give the usage count that they leave. The entry, and the data sources that use it, go with its last
-// use.
+// use. A library that is not there is refused before anything is registered: the driver manager would take
+// it, and every application would fail to load it later.
 unsigned InstallDriver(const std::filesystem::path& aLibrary);
 unsigned UninstallDriver();
 

@@ -9,10 +9,7 @@ namespace {
 int Main(const TArguments& aArguments) {
   if (HasSwitch(aArguments, "install")) {
     const auto folder = HasSwitch(aArguments, "local") ? ProgramPath().parent_path() : SystemDriverFolder();
-    const auto library = folder / kDriverFile;
-    fmt::print("Driver installed. Usage count: {}\n", InstallDriver(library));
-    // No error: a package's script may well register the library before it is unpacked.
-    if (!exists(library)) fmt::print(stderr, "Warning: {} does not exist yet.\n", library.string());
+    fmt::print("Driver installed. Usage count: {}\n", InstallDriver(folder / kDriverFile));
   } else if (HasSwitch(aArguments, "uninstall")) {
     fmt::print("Driver uninstalled. Usage count: {}\n", UninstallDriver());
   } else {

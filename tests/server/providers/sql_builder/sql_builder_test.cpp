@@ -12,6 +12,14 @@ namespace {
 constexpr std::string_view kOracle = "ORA_BUILDER_BLOB";
 constexpr std::string_view kSqlServer = "MSSQL_BUILDER_XML";
 
+// The sample columns and a multi-valued number.
+TT24FieldsPtr Columns() {
+  const TT24FieldsPtr sample = SampleColumns();
+  std::vector<TT24Field> columns(sample->AsList().begin(), sample->AsList().end());
+  columns.push_back(TT24Field("ENTRIES", 12, ftFloat).SetMultiValue());
+  return std::make_shared<const TT24Fields>(std::move(columns), std::vector<TT24Field>{{"SHORT_NAME", 3}});
+}
+
 auto Statement(std::string_view aBuilder, int aMaxRows = 0, const TTableIndexesPtr& aIndexes = nullptr) {
   return [=](const std::string& aSQL) {
     return NewSQLBuilder(aBuilder)
@@ -19,7 +27,7 @@ auto Statement(std::string_view aBuilder, int aMaxRows = 0, const TTableIndexesP
         .SetSchema("S")
         .SetMaxRows(aMaxRows)
         .SetSQL(aSQL)
-        .SetFields(SampleColumns())
+        .SetFields(Columns())
         .SetIndexes(aIndexes)
         .Build();
   };
@@ -40,8 +48,9 @@ std::string Ora(int aField) {
 std::string OraNumber(int aField) {
   return "TO_NUMBER(" + Ora(aField) + ")";
 }
-std::string Ms(int aField, std::string_view aType) {
-  return fmt::format("XMLRECORD.value('(/row/c{})[1]', '{}')", aField, aType);
+std::string Ms(int aField, std::string_view aType, std::string_view aPlace = "") {
+  return fmt::format("XMLRECORD.value('((/row/c{}{})[1]/text())[1]', '{}'){}", aField, aPlace, aType,
+                     aType.starts_with("nvarchar") ? " COLLATE Latin1_General_100_BIN2" : "");
 }
 
 std::string XmlIndexed(std::string_view aCondition) {
@@ -86,11 +95,21 @@ TEST(SqlBuilder, WritesOracleConditions) {
           {"ADVISER > 'a'", "EXTRACTVALUE(t.XMLRECORD,'/row/c64[@m = 3 and (not(@s) or @s = 1)]') > 'a'"},
           {"ADVISER = 'a'", R"(XMLExists('/row[c64[@m = 3] = "a"]' PASSING t.XMLRECORD))"},
           {"RECID like 'A%' and NOPE = 1", "RECID like 'A%' and NOPE = 1"},
+          // A number as a number, whatever form the record holds it in; any other text as a text.
+          {"ENTRIES = -757.8 or ENTRIES in ('1.5', 'x')",
+           R"(XMLExists('/row[c12[number(.) = -757.8]]' PASSING t.XMLRECORD) or )"
+           R"((XMLExists('/row[c12[number(.) = 1.5]]' PASSING t.XMLRECORD) or )"
+           R"(XMLExists('/row[c12 = "x"]' PASSING t.XMLRECORD)))"},
+          {"AMOUNT in ('2', 'x') and AMOUNT not between '1' and 5.5",
+           "(" + OraNumber(9) + " = 2 or " + Ora(9) + " = 'x') and not (" + OraNumber(9) + " >= 1 and " +
+               OraNumber(9) + " <= 5.5)"},
+          {"NAME between 'A' and 'B' and NAME in ('A', 'B')",
+           Ora(3) + " between 'A' and 'B' and " + Ora(3) + " in ('A', 'B')"},
       });
 }
 
 TEST(SqlBuilder, WritesSqlServerConditions) {
-  const std::string name = "XMLRECORD.value('(/row/c3)[1]', 'varchar(35)')";
+  const std::string name = Ms(3, "nvarchar(35)");
   ExpectTexts(
       Where(kSqlServer),
       {
@@ -100,12 +119,11 @@ TEST(SqlBuilder, WritesSqlServerConditions) {
           {"AMOUNT = '5' and OPEN_DATE > 20200101",
            Ms(9, "bigint") + " = 5 and " + Ms(8, "varchar(8)") + " > 20200101"},
           {"AMOUNT = '5.'", Ms(9, "varchar(20)") + " = '5.'"},
-          {"NOTE like 'a...'", Ms(11, "varchar(max)") + " like 'a%'"},
+          {"NOTE like 'a...'", Ms(11, "nvarchar(max)") + " like 'a%'"},
           {"NAME like'Иван%'", Ms(3, "nvarchar(35)") + " like N'Иван%'"},
           {"TEXT = 'a' or ADVISER = 'é'",
            R"(XMLRECORD.exist('/row[c5 = "a"]') = 1 or XMLRECORD.exist(N'/row[c64[@m = 3] = "é"]') = 1)"},
-          {"ADVISER < 'a'",
-           "XMLRECORD.value('(/row/c64[@m = 3 and (not(@s) or @s = 1)])[1]', 'varchar(35)') < 'a'"},
+          {"ADVISER < 'a'", Ms(64, "nvarchar(35)", "[@m = 3 and (not(@s) or @s = 1)]") + " < 'a'"},
       });
 }
 
@@ -195,6 +213,9 @@ TEST(SqlBuilder, RewritesAnAggregateStatementWhole) {
                   {"select avg(AMOUNT), sum(AMOUNT), sum(SECTOR) from F_T",
                    "select avg(" + Ms(9, "float") + "), sum(" + Ms(9, "bigint") + "), sum(" + Ms(7, "float") +
                        ") from S.T t"},
+                  {"select sum(AMOUNT) / count(*), 1 / (2 / RATE) from F_T",
+                   "select sum(" + Ms(9, "bigint") + ") / cast(count(*) as float), 1 / cast((2 / cast(" +
+                       Ms(10, "float") + " as float)) as float) from S.T t"},
                   {"select count(distinct NAME) from F_T",
                    "select count(distinct " + Ms(3, "nvarchar(35)") + ") from S.T t"},
                   {"select top 2 SECTOR, count(*) from F_T group by SECTOR order by 1",

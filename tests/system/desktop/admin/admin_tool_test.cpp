@@ -167,6 +167,29 @@ TEST_F(AdminTool, RefusalsShowTheServersTextAndChangeNothing) {
   EXPECT_EQ(Stored(), before);
 }
 
+// Deleted by another operator since the window was opened, a source leaves the list at the first command
+// that the server refuses for it, with the server's reason.
+TEST_F(AdminTool, ADeleteOrRenameOfASourceThatTheServerNoLongerHasDropsIt) {
+  for (const char* name : {"AUDIT_3A", "AUDIT_3B"}) {
+    NewLink()->Service().DataSourceUpdate({.FName = name, .FDSType = "MSSQL", .FHost = "sql/t24"});
+  }
+  Open();
+  NewLink()->Service().DataSourceDelete("AUDIT_3A");
+  Delete("AUDIT_3A");
+  EXPECT_EQ(FDialogs.NextMessage(), "Datasource \"AUDIT_3A\" not found.");
+  EXPECT_THAT(RowTexts(FUser->Tree()), ElementsAre("AUDIT_3B", "BANK"));
+
+  NewLink()->Service().DataSourceDelete("AUDIT_3B");
+  FUser->Select("AUDIT_3B");
+  Press(Qt::Key_F2);
+  Type("AUDIT_3C\n");
+  FUser->Settle();
+  EXPECT_EQ(FDialogs.NextMessage(), "Datasource \"AUDIT_3B\" not found.");
+  EXPECT_THAT(RowTexts(FUser->Tree()), ElementsAre("BANK"));
+  EXPECT_EQ(FUser->Field("edDBServerName"), "BANK");
+  EXPECT_THAT(Stored(), ElementsAre(testing::Field(&TDataSourceRecord::FName, "BANK")));
+}
+
 TEST_F(AdminTool, AChangeToASqlServerSourceKeepsItsSchemaAndSecrets) {
   NewLink()->Service().DataSourceUpdate({.FName = "SQL",
                                          .FDSType = "MSSQL",
