@@ -15,7 +15,7 @@ pkg_check_modules(ODBCINST REQUIRED IMPORTED_TARGET odbcinst)
 set(DRAVIK_ODBC_DRIVER_DIR ${ODBCINST_LIBDIR}/odbc CACHE PATH "Where the driver manager's drivers lie")
 
 if(DRAVIK_DESKTOP)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Sql Test)
 endif()
 if(BUILD_TESTING AND DRAVIK_SERVER)
   find_package(GTest REQUIRED)

@@ -28,6 +28,7 @@ const std::vector<TApplication>& Applications() {
           {"CURR.NO", 13, "IN2", "I"},
           {"DATE.TIME", 14, "IN2", "10R"},
           {"CO.CODE", 15, "IN2A", "11L"},
+          {"PHONE.1", 16, "IN2A", "60L", kMulti},
           {"CUSTOMER.CODE", 0, "IN2CUS", "10R"},
           {"SEGMENT", 12, "IN2A", "15L", false, 1},
           {"RISK.SCORE", 12, "IN2", "I", false, 2},

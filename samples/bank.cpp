@@ -36,6 +36,26 @@ constexpr std::array kTowns = {"London", "Zürich", "Liège", "Dublin", "Kraków
 constexpr std::array kCountries = {"GB", "CH", "BE", "IE", "PL", "PT"};
 constexpr std::array kSegments = {"RETAIL", "PRIVATE", "BUSINESS"};
 constexpr std::array kAdvisers = {"Müller", "Grant", "Lefèvre", "Suzuki"};
+// Names as banks hold them, at and near the size of SHORT.NAME (35 characters) in scripts whose characters
+// take two and three bytes: applications that make room for as many bytes as characters cut or lose them.
+struct TFixedName {
+  const char* FCustomer;
+  const char* FShortName;
+};
+constexpr std::array<TFixedName, 6> kFixedNames{{
+    {"100002", "Константинопольская Торговая Палата"},
+    {"100003", "Müller-Lüdenscheidt Bäckerei Größe"},
+    {"100004", "Ελληνική Ναυτιλιακή Εταιρία Πειραιά"},
+    {"100005", "北京华夏国际贸易有限公司上海分公司深圳办事处广州联络处及香港代表办公室"},
+    {"100006", "Ольга Константинова"},
+    {"100007", "Общество Взаимного Кредита Севера"},
+}};
+// A customer with more phone numbers than the size of PHONE.1 (60) holds together, and an account with more
+// joint holders than that of JOINT.HOLDER (40): each size is that of one value.
+constexpr std::string_view kManyPhonesCustomer = "100008";
+constexpr int kManyPhones = 12;
+constexpr std::string_view kManyHoldersAccount = "9100000000000003";
+constexpr int kManyHolders = 7;
 constexpr std::array kCurrencies = {"GBP", "EUR", "USD", "CHF"};
 constexpr std::array kCategories = {"1001", "1002", "6001"};
 
@@ -154,12 +174,33 @@ class TCompanyBooks {
     }
 
     const int house = FDice.Between(1, 199);
-    return MakeRecord(
-        aId, {"C" + aId, lastName + ", " + firstName, JoinValues(names),
-              fmt::format("{} {}", house, FDice.Pick(kStreets)), FDice.Pick(kTowns), FDice.Pick(kSectors).FId,
-              FDice.Pick(kCountries), FDice.Date(1940, 2004), JoinValues(contactTypes), JoinValues(contacts),
-              FDice.OneIn(4) ? "" : FDice.Amount(500, 50'000), LocalFields(), std::to_string(aVersion),
-              FDice.Stamp(), std::string(FCompany.FCode)});
+    std::string shortName = lastName + ", " + firstName;
+    if (const auto* fixed = std::ranges::find(kFixedNames, aId, &TFixedName::FCustomer);
+        fixed != kFixedNames.end()) {
+      shortName = fixed->FShortName;
+    }
+    std::vector<std::string> fields{"C" + aId,
+                                    shortName,
+                                    JoinValues(names),
+                                    fmt::format("{} {}", house, FDice.Pick(kStreets)),
+                                    FDice.Pick(kTowns),
+                                    FDice.Pick(kSectors).FId,
+                                    FDice.Pick(kCountries),
+                                    FDice.Date(1940, 2004),
+                                    JoinValues(contactTypes),
+                                    JoinValues(contacts),
+                                    FDice.OneIn(4) ? "" : FDice.Amount(500, 50'000),
+                                    LocalFields(),
+                                    std::to_string(aVersion),
+                                    FDice.Stamp(),
+                                    std::string(FCompany.FCode)};
+    if (aId == kManyPhonesCustomer) {
+      std::vector<std::string> phones;
+      for (int phone = 1; phone <= kManyPhones; ++phone)
+        phones.push_back(fmt::format("+44 20 7946 {:02}", phone));
+      fields.push_back(JoinValues(phones));
+    }
+    return MakeRecord(aId, fields);
   }
 
   std::string LocalFields() {
@@ -170,7 +211,12 @@ class TCompanyBooks {
   TRecord Account(const std::string& aId, const TTable& aCustomers) {
     const TRecord& owner = FDice.Pick(aCustomers.FRecords);
     const std::string currency = FDice.Pick(kCurrencies);
-    const auto jointHolders = FDice.Several(0, 2, [&] { return FDice.Pick(aCustomers.FRecords).FId; });
+    auto jointHolders = FDice.Several(0, 2, [&] { return FDice.Pick(aCustomers.FRecords).FId; });
+    if (aId == kManyHoldersAccount) {
+      jointHolders.clear();
+      for (int place = 0; place < kManyHolders; ++place)
+        jointHolders.push_back(aCustomers.FRecords.at(static_cast<std::size_t>(10 + place)).FId);
+    }
     std::vector<std::string> entryDates = FDice.Several(0, 4, [&] { return FDice.Date(2024, 2024); });
     std::ranges::sort(entryDates);
     std::vector<std::string> entryAmounts(entryDates.size());

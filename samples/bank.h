@@ -16,9 +16,13 @@ struct TBankOptions {
 };
 
 // A small invented bank, always the same for the same options. Its files:
-//   FBNK.CUSTOMER, FEU1.CUSTOMER                    ids from 100001 and 5000001; local fields, sub-values
+//   FBNK.CUSTOMER, FEU1.CUSTOMER                    ids from 100001 and 5000001; local fields, sub-values;
+//                                                   names in several scripts at and near their size, and
+//                                                   one customer with more phone numbers than PHONE.1 holds
+//                                                   together
 //   FBNK.CUSTOMER$HIS                               earlier versions, ids such as "100004;1"
-//   FBNK.ACCOUNT, FEU1.ACCOUNT                      ids of 16 digits, which a double cannot hold
+//   FBNK.ACCOUNT, FEU1.ACCOUNT                      ids of 16 digits, which a double cannot hold; one account
+//                                                   with more joint holders than JOINT.HOLDER holds together
 //   FBNK.CUSTOMER.ACCOUNT, FEU1.CUSTOMER.ACCOUNT    concatenated: each customer's accounts
 //   FBNK.SECTOR                                     shared by both companies
 //   F.SPF, F.COMPANY, F.FILE.CONTROL, F.PGM.FILE, F.STANDARD.SELECTION

@@ -161,8 +161,12 @@ int TT24Field::JavaDataType() const {
   return kTypes[FFieldType].FJavaDataType;
 }
 
+bool TT24Field::HoldsSeveralValues() const {
+  return FIsMultiValue && FFieldType == ftVarchar && FValueNumber == 0 && !FExpandValues;
+}
+
 std::string TT24Field::SQLiteType() const {
-  const bool isSized = FFieldType == ftVarchar && FColumnSize >= 1 && FColumnSize <= kMaxCharacterSize;
+  const bool isSized = IsCutToSize() && FColumnSize <= kMaxCharacterSize;
   return isSized ? fmt::format("character({})", FColumnSize) : std::string(kTypes[FFieldType].FSQLiteType);
 }
 

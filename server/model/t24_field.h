@@ -67,8 +67,13 @@ class TT24Field {
   const std::string& Size() const { return FSize; }
   TT24Field& SetType(TFieldType aType, std::string_view aSize = {});
 
-  // For text, in characters; 0 when Size is not a number.
+  // For text, in characters; 0 when Size is not a number. For a column of several values, the size of each.
   int ColumnSize() const { return FColumnSize; }
+  // Whether the column shows a multi-valued field whole, all its values joined. Its size bounds one value, so
+  // such a column is declared as long text and its values are never cut.
+  bool HoldsSeveralValues() const;
+  // Whether a value of the column is cut to ColumnSize characters.
+  bool IsCutToSize() const { return FFieldType == ftVarchar && FColumnSize > 0 && !HoldsSeveralValues(); }
   // These three are -1 where they do not apply.
   int DecimalDigits() const;
   int NumPrecRadix() const;

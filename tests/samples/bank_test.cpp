@@ -18,7 +18,7 @@ std::string Digest(const TBank& aBank) {
 
 // Documents and tests quote this bank, so it may not change with the compiler or by accident.
 TEST(SampleBank, IsAlwaysTheSameForASeed) {
-  EXPECT_EQ(Digest(TBank()), "301C72E2968089484B8B8D8A65B64571");
+  EXPECT_EQ(Digest(TBank()), "9F2256BA1C136D6B34D594FC095E70C4");
   EXPECT_NE(Digest(TBank({.FSeed = 2})), Digest(TBank()));
 }
 

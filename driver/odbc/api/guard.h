@@ -30,10 +30,10 @@ constexpr TGuardPolicy kFetchPolicy = kExecutePolicy;
 // Called for every value, where counting references would take a tenth of the time; and it never waits, so no
 // other thread has cause to free the handle under it.
 constexpr TGuardPolicy kGetDataPolicy{"HY000", true, false};
-constexpr TGuardPolicy kCataloguePolicy{""};
+constexpr TGuardPolicy kCataloguePolicy = kPlainPolicy;
 // A descriptor is part of its statement, which the application must not free during the call.
 constexpr TGuardPolicy kDescriptorPolicy{"HY000", true, false};
-constexpr TGuardPolicy kFreeStmtPolicy{""};
+constexpr TGuardPolicy kFreeStmtPolicy = kPlainPolicy;
 
 // Turns the exception that is being handled into a record.
 void RecordCurrentException(TDiagnostics& aDiagnostics, std::string_view aState) noexcept;

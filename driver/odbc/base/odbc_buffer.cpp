@@ -14,6 +14,8 @@ std::string FromOdbcText(const SQLWCHAR* aText, SQLLEN aLength) {
     aLength = 0;
     while (aText[aLength] != 0) ++aLength;
   }
+  // Some applications count the terminator into the length.
+  while (aLength > 0 && aText[aLength - 1] == 0) --aLength;
   return UnicodeToUTF8(std::u16string(aText, aText + std::max<SQLLEN>(aLength, 0)));
 }
 

@@ -10,6 +10,7 @@
 namespace dravik::driver {
 
 // aLength counts characters; SQL_NTS reads to the NUL, and any other negative length gives the empty text.
+// NULs at the end of the counted text are its terminator.
 std::string FromOdbcText(const SQLWCHAR* aText, SQLLEN aLength = SQL_NTS);
 
 // Writes a number as the type that aTarget points to.

@@ -9,6 +9,24 @@
 #include "server/foundation/sys_log.h"
 
 namespace dravik::driver {
+namespace {
+
+// The last of the connection's own numbered attributes, up to those for asynchronous calls, which not every
+// version's headers have.
+constexpr SQLINTEGER kLastConnectAttribute = 121;
+
+// The connection attributes that the standard defines: the statement options that an older application may
+// set on a connection, and the connection's own. The SQLite ODBC driver says "option value changed" to any
+// other, as if it had been set.
+bool IsConnectAttribute(SQLINTEGER aAttribute) {
+  if (aAttribute >= 0 && aAttribute <= SQL_ROW_NUMBER) return true;
+  if (aAttribute >= SQL_ATTR_ACCESS_MODE && aAttribute <= kLastConnectAttribute) return true;
+  return aAttribute == SQL_ATTR_ENLIST_IN_DTC || aAttribute == SQL_ATTR_ENLIST_IN_XA ||
+         aAttribute == SQL_ATTR_CONNECTION_DEAD || aAttribute == SQL_ATTR_AUTO_IPD ||
+         aAttribute == SQL_ATTR_METADATA_ID;
+}
+
+}  // namespace
 
 TConnectionImpl::TConnectionImpl(std::shared_ptr<TEnvironment> aEnvironment)
     : FEnvironment(std::move(aEnvironment)), FSQLite(FEnvironment->SQLite()) {}
@@ -24,10 +42,11 @@ void TConnectionImpl::Connect(const std::string& aConnectionString) {
 
   // The server takes the first item of a name, so the application's own win over the data source's.
   const TDSNSettings dsn = TDSNSettings::Load(GetNamedValue(aConnectionString, "DSN"));
-  FServerInfo =
+  FServerInfo.FName = dsn.FHost;
+  FServerInfo.FAnswer =
       server->Connect(dsn.FHost, fmt::format("{};alias={};company={};autoexpand={}", aConnectionString,
                                              dsn.GetAliasName(), dsn.GetCompanyName(), dsn.FAutoExpand));
-  FSession = {std::move(server), FServerInfo.FSessionId};
+  FSession = {std::move(server), FServerInfo.FAnswer.FSessionId};
   Logger().SetLevel(dsn.GetLogLevel());
   try {
     FSQLite.Connect(kInMemoryDatabase);
@@ -98,6 +117,7 @@ SQLRETURN TConnectionImpl::SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER 
       FMetadataId = reinterpret_cast<SQLULEN>(aValue) == SQL_TRUE;
       return SQL_SUCCESS;
     default:
+      if (!IsConnectAttribute(aAttribute)) throw ERefused("HY092");
       break;
   }
   const SQLHDBC handle = GetSQLiteHandle().Get();
@@ -110,6 +130,7 @@ SQLRETURN TConnectionImpl::SQLSetConnectAttrW(SQLINTEGER aAttribute, SQLPOINTER 
 
 SQLRETURN TConnectionImpl::SQLGetConnectAttrW(SQLINTEGER aAttribute, const TTextBuffer& aValue,
                                               SQLINTEGER* aLength) {
+  if (!IsConnectAttribute(aAttribute)) throw ERefused("HY092");
   if (aAttribute == SQL_ATTR_CURRENT_CATALOG) throw ERefused(kNotImplemented);
   if (aAttribute == SQL_ATTR_AUTOCOMMIT || aAttribute == SQL_ATTR_TXN_ISOLATION) {
     StoreAs<SQLUINTEGER>(aValue.FData, aAttribute == SQL_ATTR_AUTOCOMMIT ? SQL_AUTOCOMMIT_ON : 0);
@@ -141,6 +162,16 @@ SQLRETURN TConnectionImpl::SQLGetInfoW(SQLUSMALLINT aInfoType, const TTextBuffer
   if (const auto result = AnswerDriverInfo(aInfoType, FServerInfo, aValue, aLength, Diagnostics()))
     return *result;
   const SQLHDBC handle = GetSQLiteHandle().Get();
+  if (IsConversionInfo(aInfoType)) {
+    // That driver knows no wide types, so it is asked about the narrow one.
+    SQLUINTEGER conversions = 0;
+    if (!SQL_SUCCEEDED(SqliteOdbc().SQLGetInfo(handle, NarrowConversionInfo(aInfoType), &conversions,
+                                               sizeof conversions, nullptr)))
+      conversions = 0;
+    StoreAs<SQLUINTEGER>(aValue.FData, WidenConversions(aInfoType, conversions));
+    Store(aLength, sizeof conversions);
+    return SQL_SUCCESS;
+  }
   if (!IsTextInfo(aInfoType)) {
     return SqliteOdbc().SQLGetInfo(handle, aInfoType, TNumberBuffer(aValue.FData).Get(),
                                    static_cast<SQLSMALLINT>(aValue.FCapacity), aLength);

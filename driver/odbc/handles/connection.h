@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/odbc/handles/abstract_odbc.h"
+#include "driver/odbc/handles/driver_info.h"
 #include "driver/odbc/handles/environment.h"
 #include "driver/odbc/link/server.h"
 
@@ -46,7 +47,7 @@ class TConnectionImpl final : public TAbstractOdbc {
   const std::shared_ptr<TEnvironment> FEnvironment;
   TSqliteConnection FSQLite;  // answers what we do not; the rows are read on the statements' own
   TServerSession FSession;
-  TConnectAnswer FServerInfo;
+  TServerFacts FServerInfo;
   bool FMetadataId = false;
 
   std::mutex FLock;  // guards FStatements

@@ -51,7 +51,7 @@ bool AnswerNumber(std::span<const TInfo<TValue>> aTable, SQLUSMALLINT aInfoType,
   return true;
 }
 
-std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo) {
+std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TServerFacts& aServer) {
   switch (aInfoType) {
     case SQL_DRIVER_NAME:
       return LibraryPath().filename();
@@ -61,9 +61,11 @@ std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TConnectAnswer
     }
     case SQL_DATABASE_NAME:
     case SQL_DBMS_NAME:
-      return aServerInfo.FProductName;
+      return aServer.FAnswer.FProductName;
     case SQL_DBMS_VER:
-      return aServerInfo.FProductVer;
+      return aServer.FAnswer.FProductVer;
+    case SQL_SERVER_NAME:
+      return aServer.FName;
     case SQL_CATALOG_NAME_SEPARATOR:
       return "";
     default:
@@ -71,13 +73,53 @@ std::optional<std::string> TextInfo(SQLUSMALLINT aInfoType, const TConnectAnswer
   }
 }
 
+// The types whose conversions SQLGetInfo tells, as the standard numbers them.
+constexpr SQLUSMALLINT kConversionInfo[] = {
+    SQL_CONVERT_BIGINT,    SQL_CONVERT_BINARY,       SQL_CONVERT_BIT,           SQL_CONVERT_CHAR,
+    SQL_CONVERT_DATE,      SQL_CONVERT_DECIMAL,      SQL_CONVERT_DOUBLE,        SQL_CONVERT_FLOAT,
+    SQL_CONVERT_INTEGER,   SQL_CONVERT_LONGVARCHAR,  SQL_CONVERT_NUMERIC,       SQL_CONVERT_REAL,
+    SQL_CONVERT_SMALLINT,  SQL_CONVERT_TIME,         SQL_CONVERT_TIMESTAMP,     SQL_CONVERT_TINYINT,
+    SQL_CONVERT_VARBINARY, SQL_CONVERT_VARCHAR,      SQL_CONVERT_LONGVARBINARY, SQL_CONVERT_WCHAR,
+    SQL_CONVERT_WVARCHAR,  SQL_CONVERT_WLONGVARCHAR,
+};
+
+constexpr SQLUINTEGER kNarrowText = SQL_CVT_CHAR | SQL_CVT_VARCHAR | SQL_CVT_LONGVARCHAR;
+constexpr SQLUINTEGER kWideText = SQL_CVT_WCHAR | SQL_CVT_WVARCHAR | SQL_CVT_WLONGVARCHAR;
+
+bool IsTextType(SQLUSMALLINT aInfoType) {
+  return aInfoType == SQL_CONVERT_CHAR || aInfoType == SQL_CONVERT_VARCHAR ||
+         aInfoType == SQL_CONVERT_LONGVARCHAR || aInfoType == SQL_CONVERT_WCHAR ||
+         aInfoType == SQL_CONVERT_WVARCHAR || aInfoType == SQL_CONVERT_WLONGVARCHAR;
+}
+
 }  // namespace
 
-std::optional<SQLRETURN> AnswerDriverInfo(SQLUSMALLINT aInfoType, const TConnectAnswer& aServerInfo,
+bool IsConversionInfo(SQLUSMALLINT aInfoType) {
+  return std::ranges::find(kConversionInfo, aInfoType) != std::end(kConversionInfo);
+}
+
+SQLUSMALLINT NarrowConversionInfo(SQLUSMALLINT aInfoType) {
+  switch (aInfoType) {
+    case SQL_CONVERT_WCHAR:
+      return SQL_CONVERT_CHAR;
+    case SQL_CONVERT_WVARCHAR:
+      return SQL_CONVERT_VARCHAR;
+    case SQL_CONVERT_WLONGVARCHAR:
+      return SQL_CONVERT_LONGVARCHAR;
+    default:
+      return aInfoType;
+  }
+}
+
+SQLUINTEGER WidenConversions(SQLUSMALLINT aInfoType, SQLUINTEGER aConversions) {
+  if (IsTextType(aInfoType)) aConversions |= kNarrowText;
+  return (aConversions & kNarrowText) != 0 ? aConversions | kWideText : aConversions;
+}
+
+std::optional<SQLRETURN> AnswerDriverInfo(SQLUSMALLINT aInfoType, const TServerFacts& aServer,
                                           const TTextBuffer& aValue, SQLSMALLINT* aLength,
                                           TDiagnostics& aDiagnostics) {
-  if (const auto text = TextInfo(aInfoType, aServerInfo))
-    return AnswerText(*text, aValue, aLength, aDiagnostics);
+  if (const auto text = TextInfo(aInfoType, aServer)) return AnswerText(*text, aValue, aLength, aDiagnostics);
   if (AnswerNumber<SQLUSMALLINT>(kShortInfo, aInfoType, aValue.FData, aLength) ||
       AnswerNumber<SQLUINTEGER>(kLongInfo, aInfoType, aValue.FData, aLength)) {
     return SQL_SUCCESS;

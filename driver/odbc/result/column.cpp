@@ -116,8 +116,9 @@ std::optional<SQLLEN> TColumn::NumberAttribute(SQLUSMALLINT aField) const {
   if (FSqlType) return NumberOfServerType(*this, aField);
   if (aField == SQL_DESC_CONCISE_TYPE) return FType;
   if (aField == SQL_DESC_TYPE && IsText()) return FType;
-  if (IsText() && (aField == SQL_DESC_OCTET_LENGTH || aField == SQL_COLUMN_LENGTH))
-    return FSize * sizeof(SQLWCHAR);
+  if (IsText() &&
+      (aField == SQL_DESC_OCTET_LENGTH || aField == SQL_COLUMN_LENGTH || aField == SQL_DESC_DISPLAY_SIZE))
+    return LongestTextBytes(FSize);
   return std::nullopt;
 }
 

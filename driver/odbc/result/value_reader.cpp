@@ -5,6 +5,7 @@
 
 #include "driver/odbc/base/odbc_buffer.h"
 #include "driver/odbc/result/date_time_conversion.h"
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 namespace dravik::driver {
@@ -34,6 +35,17 @@ bool LosesWholeDigits(std::string_view aNumber, const TTarget& aTarget) {
   const bool onlyAsksForTheLength = characters == 0;
   return !onlyAsksForTheLength &&
          characters < std::ssize(hasExponent ? aNumber : aNumber.substr(0, aNumber.find('.')));
+}
+
+// "2024-06-28", which is already the standard's text of a date: the file writes every date so.
+bool IsStandardDate(std::string_view aText) {
+  constexpr std::string_view kForm = "dddd-dd-dd";
+  if (aText.size() != kForm.size()) return false;
+  for (std::size_t place = 0; place < kForm.size(); ++place) {
+    const bool fits = kForm[place] == 'd' ? IsDigit(aText[place]) : aText[place] == kForm[place];
+    if (!fits) return false;
+  }
+  return true;
 }
 
 TOutcome StoreNull(const TTarget& aTarget) {
@@ -115,7 +127,8 @@ TOutcome TValueReader::Read(SQLUSMALLINT aColumn, const TTarget& aTarget) {
     if (column.IsNumber() && LosesWholeDigits(*text, aTarget)) return "22003";
     std::string_view value = *text;
     // The file writes a date and time with a "T" between them, and midnight as the date alone.
-    if (aTarget.FType != SQL_C_BINARY && HoldsDatesOrTimes(column.FType)) {
+    const bool isStandard = column.FType == SQL_TYPE_DATE && IsStandardDate(value);
+    if (aTarget.FType != SQL_C_BINARY && HoldsDatesOrTimes(column.FType) && !isStandard) {
       if (std::optional<std::string> standard = DateTimeText(value, column.FType)) {
         FDateTimeText = std::move(*standard);
         value = FDateTimeText;

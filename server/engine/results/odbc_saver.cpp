@@ -39,8 +39,7 @@ void TODBCSaver::Bind(std::size_t aColumn, const TT24Field& aField, std::string_
   if (aText.empty()) return FInsert.BindNull(parameter);
   switch (aField.FieldType()) {
     case ftVarchar:
-      if (aField.ColumnSize() > 0)
-        aText = FirstCharacters(aText, static_cast<std::size_t>(aField.ColumnSize()));
+      if (aField.IsCutToSize()) aText = FirstCharacters(aText, static_cast<std::size_t>(aField.ColumnSize()));
       FTextBytes += aText.size();
       return FInsert.BindTextInPlace(parameter, aText);
     case ftInteger:

@@ -136,7 +136,7 @@ void CopyValue(const TSqliteStatement& aRow, int aColumn, const TT24Field& aFiel
     case sfUtf8:
       // The declared size is what an application makes room for, as in the inner result.
       return aInsert.BindTextInPlace(
-          parameter, aField.ColumnSize() > 0
+          parameter, aField.IsCutToSize()
                          ? FirstCharacters(aRow.Text(aColumn), static_cast<std::size_t>(aField.ColumnSize()))
                          : aRow.Text(aColumn));
     case sfDate:

@@ -305,6 +305,19 @@ TEST_F(Catalogue, TheCallsThatApplicationsMake) {
   }
 }
 
+// A failure of the server or of its host has a state that applications know.
+TEST_F(Catalogue, AFailureOfTheServerIsAGeneralError) {
+  for (const std::string method : {"GetTableList", "GetTableFields"}) {
+    FServer.Play({.FSilentIn = method, .FSilenceFails = true});
+    FServer.Release();
+    const SQLRETURN result = method == "GetTableList"
+                                 ? Tables(FStatement, nullptr, nullptr, "%", nullptr)
+                                 : ColumnsOf(FStatement, nullptr, nullptr, "FBNK\\_CUSTOMER", "%");
+    EXPECT_EQ(result, SQL_ERROR) << method;
+    EXPECT_THAT(Diagnostic(), testing::StartsWith("HY000 ")) << method;
+  }
+}
+
 // Whether it was prepared or executed, and whichever call describes it.
 TEST_F(Catalogue, AStatementTakesTheConnectionsWayOfNaming) {
   ASSERT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_METADATA_ID, Attribute(SQL_TRUE), 0), SQL_SUCCESS);
@@ -325,21 +338,40 @@ TEST_F(Catalogue, EachColumnHasOneDescription) {
                         "CREDIT_LIMIT 8 15 0 1 10 DOUBLE", "NOTE -10 65536 0 1 0 TEXT"};
   FServer.Play(
       {.FFiles = {ResultFile(columns,
-                             "(1000123456789012, 'Kunde ü', '2024-02-29', "
+                             "(1000123456789012, 'Константинопольская Торговая Палата', '2024-02-29', "
                              "'2024-02-29T23:59:00', 12.5, 'n'), (2, null, null, null, null, null)")},
        .FDescriptionFile = ResultFile(columns) + "; create table T (" + columns + ")"});
   EXPECT_EQ(CataloguedColumns(FStatement, "T"), expected);
+  // Room for the longest UTF-8 and UTF-16 form of a text of its size in characters.
+  EXPECT_THAT(CataloguedLengths(FStatement, "T"),
+              ElementsAre("_ID 19 8 0", "SHORT_NAME 35 140 140", "OPENED 10 6 0", "CHANGED 19 16 0",
+                          "CREDIT_LIMIT 15 8 0", "NOTE 65536 262144 262144"));
 
   ASSERT_EQ(SQLPrepareW(FStatement, TWide("select * from T"), SQL_NTS), SQL_SUCCESS);
   EXPECT_EQ(DescribedColumns(FStatement), expected);
+  EXPECT_THAT(DescribedLengths(FStatement),
+              ElementsAre("_ID 19 20 8", "SHORT_NAME 35 140 140", "OPENED 10 10 6", "CHANGED 19 19 16",
+                          "CREDIT_LIMIT 15 24 8", "NOTE 65536 262144 262144"));
   EXPECT_THAT(Disagreements(FStatement, FConnection), IsEmpty());
   ASSERT_EQ(SQLExecute(FStatement), SQL_SUCCESS);
   EXPECT_EQ(DescribedColumns(FStatement), expected);
   EXPECT_THAT(Disagreements(FStatement, FConnection), IsEmpty());
 
   EXPECT_THAT(ReadAsDescribed(FStatement, "select * from T"),
-              ElementsAre("1000123456789012|Kunde ü|2024-02-29|2024-02-29 23:59:00.0|12.5|n",
+              ElementsAre("1000123456789012|Константинопольская Торговая Палата|2024-02-29|"
+                          "2024-02-29 23:59:00.0|12.5|n",
                           "2|NULL|NULL|NULL|NULL|NULL"));
+
+  // Narrow text in a buffer of the display size and its end, as many applications bind it.
+  ASSERT_EQ(SQLExecDirectW(FStatement, TWide("select * from T"), SQL_NTS), SQL_SUCCESS);
+  SQLLEN display = 0;
+  SQLColAttributeW(FStatement, 2, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display);
+  std::vector<char> narrow(static_cast<std::size_t>(display + 1));
+  SQLLEN length = 0;
+  SQLBindCol(FStatement, 2, SQL_C_CHAR, narrow.data(), std::ssize(narrow), &length);
+  EXPECT_EQ(SQLFetch(FStatement), SQL_SUCCESS);
+  EXPECT_EQ(std::string(narrow.data()), "Константинопольская Торговая Палата");
+  EXPECT_EQ(length, 68);
 }
 
 TEST_F(Catalogue, TheRowDescriptorsFollowTheResultAndTheBindings) {

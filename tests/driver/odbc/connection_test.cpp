@@ -74,6 +74,8 @@ TEST_F(Connection, AnswersForItselfItsServerAndSQLite) {
   EXPECT_EQ(text(SQL_DBMS_VER), "0 R19 6");
   EXPECT_THAT(text(SQL_DRIVER_NAME), StartsWith("0 " + BuiltDriver().filename().string()));
   EXPECT_THAT(text(SQL_DRIVER_VER), testing::MatchesRegex(R"(0 [0-9]+\.[0-9]+\.[0-9]+\.0 [0-9]+)"));
+  EXPECT_EQ(text(SQL_SERVER_NAME),
+            fmt::format("0 {} {}", FServer.Address(), FServer.Address().size() * sizeof(SQLWCHAR)));
   EXPECT_EQ(text(SQL_TABLE_TERM), "0 TABLE 10");
   EXPECT_EQ(text(SQL_TABLE_TERM, 7), "1 TA 10");
   EXPECT_THAT(Diagnostic(SQL_HANDLE_DBC, FConnection), StartsWith("01004"));
@@ -84,6 +86,18 @@ TEST_F(Connection, AnswersForItselfItsServerAndSQLite) {
   std::array<SQLUINTEGER, 2> wide{9, 9};
   SQLGetInfoW(FConnection, SQL_GETDATA_EXTENSIONS, wide.data(), 0, nullptr);
   EXPECT_THAT(wide, ElementsAre(15, 9));
+  // Text reads as narrow and as wide text; applications choose how to read by this answer.
+  constexpr SQLUINTEGER allText = SQL_CVT_CHAR | SQL_CVT_VARCHAR | SQL_CVT_LONGVARCHAR | SQL_CVT_WCHAR |
+                                  SQL_CVT_WVARCHAR | SQL_CVT_WLONGVARCHAR;
+  for (const SQLUSMALLINT type : {SQL_CONVERT_CHAR, SQL_CONVERT_VARCHAR, SQL_CONVERT_LONGVARCHAR,
+                                  SQL_CONVERT_WCHAR, SQL_CONVERT_WVARCHAR, SQL_CONVERT_WLONGVARCHAR}) {
+    SQLUINTEGER conversions = 0;
+    EXPECT_EQ(SQLGetInfoW(FConnection, type, &conversions, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(conversions & allText, allText) << type;
+  }
+  SQLUINTEGER fromNumbers = 0;
+  SQLGetInfoW(FConnection, SQL_CONVERT_BIGINT, &fromNumbers, 0, nullptr);
+  EXPECT_EQ((fromNumbers & SQL_CVT_WVARCHAR) != 0, (fromNumbers & SQL_CVT_VARCHAR) != 0);
 
   EXPECT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_AUTOCOMMIT, Attribute(SQL_AUTOCOMMIT_OFF), 0),
             SQL_SUCCESS);
@@ -91,6 +105,13 @@ TEST_F(Connection, AnswersForItselfItsServerAndSQLite) {
   EXPECT_THAT(wide, ElementsAre(SQL_AUTOCOMMIT_ON, 9));
   EXPECT_EQ(SQLSetConnectAttrW(FConnection, SQL_ATTR_CONNECTION_TIMEOUT, Attribute(5), 0), SQL_ERROR);
   EXPECT_EQ(Diagnostic(SQL_HANDLE_DBC, FConnection), "HYC00 Optional feature not implemented");
+  for (const SQLINTEGER unknown : {99, 1300, 20000}) {
+    EXPECT_EQ(SQLSetConnectAttrW(FConnection, unknown, Attribute(1), 0), SQL_ERROR);
+    EXPECT_EQ(Diagnostic(SQL_HANDLE_DBC, FConnection), "HY092 Invalid attribute/option identifier");
+    EXPECT_EQ(SQLGetConnectAttrW(FConnection, unknown, wide.data(), 0, nullptr), SQL_ERROR);
+    EXPECT_EQ(Diagnostic(SQL_HANDLE_DBC, FConnection), "HY092 Invalid attribute/option identifier");
+  }
+  EXPECT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttrW(FConnection, SQL_ATTR_LOGIN_TIMEOUT, Attribute(5), 0)));
 
   std::array<SQLWCHAR, 20> native{};
   SQLINTEGER length = 0;

@@ -67,6 +67,17 @@ TEST_F(Execution, ARowLimitBeyond32BitsIsNoLimit) {
   EXPECT_THAT(FServer.TakeCalls(), ElementsAre("Execute query 1, 0"));
 }
 
+// Some applications count the terminator into the statement's length.
+TEST_F(Execution, ATerminatorCountedIntoTheLengthIsNoPartOfTheStatement) {
+  FServer.Play({.FFiles = {ResultFile("N integer", "(1)")}});
+  const std::u16string text(u"select n\0", 9);
+  ASSERT_EQ(SQLExecDirectW(FStatement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.data())),
+                           static_cast<SQLINTEGER>(text.size())),
+            SQL_SUCCESS);
+  EXPECT_THAT(Rows(), ElementsAre("1"));
+  EXPECT_THAT(FServer.TakeCalls(), ElementsAre("Execute select n, 0"));
+}
+
 TEST_F(Execution, AFailedJobGivesItsReasonAndIsNotRemembered) {
   Query("N integer", "(1)");
   FServer.Play({.FFailure = "Table \"KÜHE\" not found."});

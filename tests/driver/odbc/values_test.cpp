@@ -58,7 +58,7 @@ TEST_F(Values, EveryIntegerIsABigint) {
               ElementsAre("EDGES -5 19", "LATE -5 19", "LOW -5 19", "EMPTY -5 19", "SUM(A.B) -9 35"));
   EXPECT_EQ(NumberAttribute(2, SQL_DESC_CONCISE_TYPE), SQL_BIGINT);
   EXPECT_EQ(NumberAttribute(2, SQL_DESC_DISPLAY_SIZE), 20);
-  EXPECT_EQ(NumberAttribute(5, SQL_DESC_DISPLAY_SIZE), 35);
+  EXPECT_EQ(NumberAttribute(5, SQL_DESC_DISPLAY_SIZE), 4 * 35);
   EXPECT_EQ(NumberAttribute(1, SQL_DESC_COUNT), 5);
 
   SQLFetch(FStatement);

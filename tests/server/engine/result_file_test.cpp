@@ -42,6 +42,30 @@ TEST(StoredValues, TextIsCutByCharactersUnlessItsSizeIsUnknown) {
   ExpectStored("ANY", {{std::string(20'000, 'x'), std::string(20'000, 'x')}});
 }
 
+// A multi-valued field's size is that of one value: shown whole, all its values are stored and it is declared
+// as long text; a value picked from it is cut as any text.
+TEST(StoredValues, AMultiValuedFieldShownWholeIsNeverCut) {
+  std::vector<std::string> phones;
+  for (int i = 0; i < 12; ++i) phones.push_back(fmt::format("+44 20 7946 {:02}", i));
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {Table("T", {{"PHONE", 1, "", "60L", true}, {"NAME", 2, "", "5L"}},
+                                       {Record("K", Join(phones, "]") + "^Ölfeld")})});
+  const std::string shown = Join(phones, "ý");
+  EXPECT_THAT(engine.Rows("select PHONE, PHONE[2], NAME from T"),
+              ElementsAre(ElementsAre(shown, phones[1], "Ölfel")));
+  EXPECT_EQ(engine.Rows("select PHONE[EX] from T").size(), 12);
+  EXPECT_EQ(engine.Rows("select PHONE[C.3] from T"), (TRows{{shown}}));
+  EXPECT_EQ(engine.Rows("select PHONE[1,C.3] from T"), (TRows{{"+44"}}));
+
+  const auto job = engine.CreateJob("select PHONE, PHONE[1], PHONE[EX], NAME from T", "client=jdbc");
+  job->Start().WaitFor();
+  const TOwnedFile file(job->GetNextDataFile().value());
+  TSqliteDatabase database(file.Path(), TSqliteMode::smReadOnly);
+  TSqliteStatement types = database.Prepare("select group_concat(type, ' ') from pragma_table_info('Data')");
+  ASSERT_TRUE(types.Step());
+  EXPECT_EQ(types.Text(0), "TEXT character(60) character(60) character(5) INTEGER INTEGER");
+}
+
 TEST(StoredValues, NumbersAreWholeOrNull) {
   ExpectStored("I", {{" -7", "-7"},
                      {"\t+ 007", "7"},
@@ -104,7 +128,7 @@ TEST(ResultFile, HasTheFormatThatClientsReadAlsoWithoutRows) {
     TSqliteStatement schema = database.Prepare("select group_concat(sql, '; ') from sqlite_master");
     ASSERT_TRUE(schema.Step());
     EXPECT_EQ(schema.Text(0),
-              R"(CREATE TABLE Data ("M" character(99),"A""B" integer,_$Index$_ INTEGER NOT NULL, )"
+              R"(CREATE TABLE Data ("M" text,"A""B" integer,_$Index$_ INTEGER NOT NULL, )"
               R"(_$Index2$_ INTEGER NOT NULL); CREATE INDEX PK on Data (_$Index$_, _$Index2$_))");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -212,18 +213,42 @@ std::string Diagnostic(SQLHSTMT aStatement) {
 
 }  // namespace
 
-std::vector<std::string> CataloguedColumns(SQLHSTMT aStatement, const std::string& aTable) {
+// Each row of SQLColumns for aTable as aRow gives it.
+std::vector<std::string> CataloguedRows(SQLHSTMT aStatement, const std::string& aTable,
+                                        const std::function<std::string()>& aRow) {
   SQLFreeStmt(aStatement, SQL_CLOSE);
   std::u16string table = Wide(Escaped(aTable));
   std::vector<std::string> columns;
   if (!SQL_SUCCEEDED(SQLColumnsW(aStatement, nullptr, 0, nullptr, 0, Argument(table), SQL_NTS, nullptr, 0)))
     return {Diagnostic(aStatement)};
-  while (SQL_SUCCEEDED(SQLFetch(aStatement))) {
-    columns.push_back(fmt::format("{} {} {} {} {} {} {}", Text(aStatement, 4), Text(aStatement, 5),
-                                  Text(aStatement, 7), ZeroForNull(Text(aStatement, 9)), Text(aStatement, 11),
-                                  ZeroForNull(Text(aStatement, 10)), Text(aStatement, 6)));
-  }
+  while (SQL_SUCCEEDED(SQLFetch(aStatement))) columns.push_back(aRow());
   SQLFreeStmt(aStatement, SQL_CLOSE);
+  return columns;
+}
+
+std::vector<std::string> CataloguedColumns(SQLHSTMT aStatement, const std::string& aTable) {
+  return CataloguedRows(aStatement, aTable, [&] {
+    return fmt::format("{} {} {} {} {} {} {}", Text(aStatement, 4), Text(aStatement, 5), Text(aStatement, 7),
+                       ZeroForNull(Text(aStatement, 9)), Text(aStatement, 11),
+                       ZeroForNull(Text(aStatement, 10)), Text(aStatement, 6));
+  });
+}
+
+std::vector<std::string> CataloguedLengths(SQLHSTMT aStatement, const std::string& aTable) {
+  return CataloguedRows(aStatement, aTable, [&] {
+    return fmt::format("{} {} {} {}", Text(aStatement, 4), Text(aStatement, 7), Text(aStatement, 8),
+                       ZeroForNull(Text(aStatement, 16)));
+  });
+}
+
+std::vector<std::string> DescribedLengths(SQLHSTMT aStatement) {
+  std::vector<std::string> columns;
+  for (SQLUSMALLINT column = 1; column <= ColumnCount(aStatement); ++column) {
+    columns.push_back(fmt::format("{} {} {} {}", TextAttribute(aStatement, column, SQL_DESC_NAME),
+                                  NumberAttribute(aStatement, column, SQL_DESC_LENGTH),
+                                  NumberAttribute(aStatement, column, SQL_DESC_DISPLAY_SIZE),
+                                  NumberAttribute(aStatement, column, SQL_DESC_OCTET_LENGTH)));
+  }
   return columns;
 }
 

@@ -12,6 +12,10 @@ namespace dravik::test {
 // Each column as "NAME type size digits nullable radix TYPE_NAME", digits and radix 0 where SQLColumns
 // has NULL.
 std::vector<std::string> CataloguedColumns(SQLHSTMT aStatement, const std::string& aTable);
+// Each column as "NAME size display octet": the lengths that bound a value, from SQLColAttribute.
+std::vector<std::string> DescribedLengths(SQLHSTMT aStatement);
+// The same from SQLColumns: "NAME COLUMN_SIZE BUFFER_LENGTH CHAR_OCTET_LENGTH", the last 0 where it is NULL.
+std::vector<std::string> CataloguedLengths(SQLHSTMT aStatement, const std::string& aTable);
 // The same from SQLDescribeCol, with the radix and the type name from SQLColAttribute.
 std::vector<std::string> DescribedColumns(SQLHSTMT aStatement);
 // "column field: attribute <> descriptor" for each field that SQLColAttribute and the implementation row

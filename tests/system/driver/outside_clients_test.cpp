@@ -1,6 +1,8 @@
 // Programs that know nothing of Dravik, reading the sample bank through the driver manager.
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "tests/support/places.h"
 #include "tests/system/driver/served_bank.h"
@@ -54,29 +56,161 @@ TEST_P(OutsideClients, Pyodbc) {
   EXPECT_EQ(result.FExitCode, 0) << result.FOutput;
 }
 
-// The bank as it is made, without the sector whose description is longer than the dictionary says.
-class GenericApplications : public TServedBank {
- protected:
-  GenericApplications() { std::filesystem::remove(FServer.Bank().Folder() / "data/FBNK.SECTOR/7"); }
-};
+using GenericApplications = TServedBank;
 INSTANTIATE_TEST_SUITE_P(Files, GenericApplications, testing::Bool(), PlaceName);
 
-// Both list the tables with "%", describe each table's columns, and read all its rows.
-TEST_P(GenericApplications, PerlDbiAndPhp) {
+// A client's output: each query's rows, as "a|b" lines.
+using TDump = std::map<std::string, std::vector<std::string>>;
+
+TDump ParseDump(const std::string& aOutput) {
+  TDump dump;
+  std::vector<std::string>* rows = nullptr;
+  for (const std::string_view line : Split(aOutput, '\n')) {
+    if (line.starts_with("== ")) {
+      rows = &dump[std::string(line.substr(3))];
+    } else if (rows && line != "ok" && !line.empty()) {
+      rows->emplace_back(line);
+    }
+  }
+  return dump;
+}
+
+// Applications write numbers and date-times each in a form of their own: 12.50 or 12.5, a T or a blank.
+std::string Normalised(const std::string& aValue) {
+  const bool isDateTime = aValue.size() >= 19 && aValue[4] == '-' && aValue[13] == ':' &&
+                          (aValue[10] == ' ' || aValue[10] == 'T') &&
+                          aValue.find_first_not_of(".0", 19) == std::string::npos;
+  if (isDateTime) return aValue.substr(0, 10) + " " + aValue.substr(11, 8);
+  const bool isInteger = !aValue.empty() && aValue.find_first_not_of("-0123456789") == std::string::npos;
+  if (isInteger || aValue.find_first_of(".eE") == std::string::npos) return aValue;
+  char* end = nullptr;
+  const double number = std::strtod(aValue.c_str(), &end);
+  return end == aValue.c_str() + aValue.size() ? fmt::format("{}", number) : aValue;
+}
+
+std::vector<std::string> NormalisedRows(const std::vector<std::string>& aRows) {
+  std::vector<std::string> rows;
+  for (const std::string& row : aRows) {
+    std::vector<std::string> values;
+    for (const std::string_view value : Split(row, '|')) values.push_back(Normalised(std::string(value)));
+    rows.push_back(Join(values, "|"));
+  }
+  return rows;
+}
+
+// The first aCount characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& aText, std::size_t aCount) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < aText.size() && characters < aCount; ++characters) {
+    ++end;
+    while (end < aText.size() && (static_cast<unsigned char>(aText[end]) & 0xC0) == 0x80) ++end;
+  }
+  return aText.substr(0, end);
+}
+
+// Empty when both have the same rows; otherwise the first row in which they differ.
+std::string FirstDifference(const std::vector<std::string>& aRead,
+                            const std::vector<std::string>& aExpected) {
+  for (std::size_t row = 0; row < std::max(aRead.size(), aExpected.size()); ++row) {
+    const std::string read = row < aRead.size() ? aRead[row] : "(none)";
+    const std::string expected = row < aExpected.size() ? aExpected[row] : "(none)";
+    if (read != expected) return fmt::format("row {}: read \"{}\", not \"{}\"", row + 1, read, expected);
+  }
+  return "";
+}
+
+// The size of each single-valued text column, to which a result cuts its values.
+using TColumnSizes = std::map<std::string, std::size_t>;
+TColumnSizes ColumnSizes(const samples::TTable& aTable) {
+  TColumnSizes sizes;
+  for (const samples::TColumn& column : aTable.FApplication.FColumns) {
+    if (column.FNumber != 0 && !column.FIsMultiValue && column.FFormat.ends_with('L'))
+      sizes[column.FName] = std::stoul(column.FFormat);
+  }
+  return sizes;
+}
+
+// Perl DBI, PHP's odbc functions and PDO, Qt and pyodbc read every row of every table and get the same
+// values; the texts in scripts of several bytes a character, at and near their size, and the multi-valued
+// fields with more values than their size holds, arrive as the bank has them. Perl and PHP's odbc functions
+// also list the tables and describe each table's columns.
+TEST_P(GenericApplications, ReadEveryValueWhole) {
   const TTempFolder& folder = FServer.Bank().Folder();
   std::string tables;
+  std::vector<std::string> queries;
+  std::map<std::string, std::size_t> rowCounts;
   for (const samples::TTable& table : FServer.Bank().Bank().Tables()) {
-    tables += fmt::format("{} {}\n", ReplaceAll(table.FName, ".", "_"), table.FRecords.size());
+    const std::string name = ReplaceAll(table.FName, ".", "_");
+    // With the sector that the served bank adds.
+    const std::size_t rows = table.FRecords.size() + (table.FName == "FBNK.SECTOR" ? 1 : 0);
+    tables += fmt::format("{} {}\n", name, rows);
+    queries.push_back("select * from " + name);
+    rowCounts[queries.back()] = rows;
   }
+  // Each as the bank has it, a single value cut to the size of its column.
+  const std::map<std::string, std::pair<std::string, std::vector<std::string>>> exact = {
+      {"select _ID, SHORT_NAME, PHONE_1 from FBNK_CUSTOMER",
+       {"FBNK.CUSTOMER", {"@ID", "SHORT.NAME", "PHONE.1"}}},
+      {"select _ID, JOINT_HOLDER, ACCOUNT_TITLE from FBNK_ACCOUNT",
+       {"FBNK.ACCOUNT", {"@ID", "JOINT.HOLDER", "ACCOUNT.TITLE"}}},
+      {"select _ID, DESCRIPTION, SHORT_NAME from FBNK_SECTOR",
+       {"FBNK.SECTOR", {"@ID", "DESCRIPTION", "SHORT.NAME"}}},
+  };
+  for (const auto& [query, source] : exact) queries.push_back(query);
   folder.Write("expected/tables", tables);
-  folder.Write("expected/accounts", Expected("FBNK.ACCOUNT", {"@ID", "CURRENCY", "WORKING.BALANCE"}));
-  for (const char* script : {"perl_dbi_client.pl", "php_odbc_client.php"}) {
-    SCOPED_TRACE(script);
-    const std::string program = std::string_view(script).ends_with(".pl") ? "/usr/bin/perl" : "/usr/bin/php";
-    const TRunResult result =
-        RunCommand({{program, SourceFolder() / "tests/system/driver" / script}, {}, folder / "expected"});
-    EXPECT_EQ(result.FExitCode, 0) << result.FOutput;
-    EXPECT_THAT(result.FOutput, HasSubstr("ok\n"));
+  folder.Write("expected/queries", Join(queries, "\n") + "\n");
+
+  const std::filesystem::path scripts = SourceFolder() / "tests/system/driver";
+  const std::map<std::string, TCommand> clients = {
+      {"Perl DBI", {{"/usr/bin/perl", scripts / "perl_dbi_client.pl"}, {}, folder / "expected"}},
+      {"PHP odbc", {{"/usr/bin/php", scripts / "php_odbc_client.php"}, {}, folder / "expected"}},
+      {"PHP PDO", {{"/usr/bin/php", scripts / "php_pdo_client.php"}, {}, folder / "expected"}},
+      {"Qt",
+       {{BuildFolder() / "test-bin/qt_odbc_client"},
+        {{"QT_QPA_PLATFORM", "offscreen"}},
+        folder / "expected"}},
+      {"pyodbc", {{"/usr/bin/python3", "-B", scripts / "pyodbc_dump.py"}, {}, folder / "expected"}},
+  };
+  std::map<std::string, TDump> dumps;
+  for (const auto& [name, command] : clients) {
+    SCOPED_TRACE(name);
+    const TRunResult result = RunCommand(command);
+    EXPECT_EQ(result.FExitCode, 0) << result.FOutput.substr(result.FOutput.rfind("\n==") + 1);
+    EXPECT_TRUE(result.FOutput.ends_with("ok\n")) << result.FOutput.substr(result.FOutput.rfind("\n==") + 1);
+    dumps[name] = ParseDump(result.FOutput);
+  }
+
+  for (const auto& [query, source] : exact) {
+    const samples::TTable& table = FServer.Bank().Table(source.first);
+    const TColumnSizes sizes = ColumnSizes(table);
+    std::map<std::string, std::string> rowsById;
+    if (table.FName == "FBNK.SECTOR") rowsById["7"] = "7|" + FirstCharacters(LongText(), 35) + "|NULL";
+    for (const samples::TRecord& record : table.FRecords) {
+      std::vector<std::string> values;
+      for (const std::string& column : source.second) {
+        const std::string text = table.Text(record, column);
+        const bool isCut = sizes.contains(column);
+        values.push_back(text.empty() ? "NULL" : isCut ? FirstCharacters(text, sizes.at(column)) : text);
+      }
+      rowsById[record.FId] = Join(values, "|");
+    }
+    std::vector<std::string> rows;
+    for (const auto& [id, row] : rowsById) rows.push_back(row);
+    for (const auto& [name, dump] : dumps) {
+      EXPECT_EQ(FirstDifference(dump.contains(query) ? dump.at(query) : std::vector<std::string>{}, rows), "")
+          << name << ": " << query;
+    }
+  }
+  for (const std::string& query : queries) {
+    const std::vector<std::string> expected = NormalisedRows(dumps["pyodbc"][query]);
+    if (rowCounts.contains(query)) {
+      EXPECT_EQ(expected.size(), rowCounts.at(query)) << query;
+    }
+    for (const auto& [name, dump] : dumps) {
+      const std::vector<std::string> read =
+          NormalisedRows(dump.contains(query) ? dump.at(query) : std::vector<std::string>{});
+      EXPECT_EQ(FirstDifference(read, expected), "") << name << ": " << query;
+    }
   }
 }
 

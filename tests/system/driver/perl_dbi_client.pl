@@ -1,6 +1,7 @@
 #!/usr/bin/perl
 # Reads the data source "Bank" with Perl DBI. The working folder holds what the bank's records say: "tables",
-# one line "NAME ROWS" for each table, and "accounts", lines "ID|CURRENCY|WORKING_BALANCE".
+# one line "NAME ROWS" for each table, and "queries", one statement a line. Prints, for each query, "== " and the
+# query, then each row as its values joined by "|", NULL as "NULL"; then "ok" when every check held.
 use strict;
 use warnings;
 use DBI;
@@ -13,12 +14,14 @@ sub check {
 
 sub lines {
     my ($name) = @_;
-    open(my $file, '<:encoding(UTF-8)', $name) or die "$name: $!";
+    open(my $file, '<:raw', $name) or die "$name: $!";
     chomp(my @lines = <$file>);
     return @lines;
 }
 
-my $dbh = DBI->connect('dbi:ODBC:DSN=Bank', '', '', {RaiseError => 1, PrintError => 0, PrintWarn => 0});
+# Long text, such as a multi-valued field shown whole, arrives up to LongReadLen, or the fetch fails.
+my $dbh = DBI->connect('dbi:ODBC:DSN=Bank', '', '',
+                       {RaiseError => 1, PrintError => 0, PrintWarn => 0, LongReadLen => 1 << 20});
 my %expected = map { split / / } lines('tables');
 
 my $tables = $dbh->table_info(undef, undef, '%', 'TABLE')->fetchall_arrayref({});
@@ -44,14 +47,14 @@ for my $table (sort keys %listed) {
     check($rows == $expected{$table}, "$rows rows of $table, not $expected{$table}") if exists $expected{$table};
 }
 
-my @accounts = map { [split /\|/] } lines('accounts');
-my $read = $dbh->selectall_arrayref('select _ID, CURRENCY, WORKING_BALANCE from FBNK_ACCOUNT');
-check(@$read == @accounts, 'every account');
-for my $i (0 .. $#accounts) {
-    my ($id, $currency, $balance) = @{$accounts[$i]};
-    my ($readId, $readCurrency, $readBalance) = @{$read->[$i] // []};
-    check(defined $readId && $readId eq $id && $readCurrency eq $currency
-          && ($balance eq '' ? !defined $readBalance : $readBalance == $balance), "account $id");
+binmode(STDOUT, ':raw');
+for my $query (lines('queries')) {
+    print "== $query\n";
+    my $sth = $dbh->prepare($query);
+    $sth->execute;
+    while (my $row = $sth->fetchrow_arrayref) {
+        print join('|', map { defined $_ ? $_ : 'NULL' } @$row), "\n";
+    }
 }
 $dbh->disconnect;
 

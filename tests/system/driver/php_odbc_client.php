@@ -1,6 +1,11 @@
 <?php
 // Reads the data source "Bank" with PHP's odbc module. The working folder holds what the bank's records say:
-// "tables", one line "NAME ROWS" for each table, and "accounts", lines "ID|CURRENCY|WORKING_BALANCE".
+// "tables", one line "NAME ROWS" for each table, and "queries", one statement a line. Prints, for each query,
+// "== " and the query, then each row as its values joined by "|", NULL as "NULL"; then "ok" when every check
+// held.
+
+// Long text, such as a multi-valued field shown whole, arrives up to this many bytes.
+ini_set('odbc.defaultlrl', '1048576');
 
 $failures = [];
 function check(bool $ok, string $what): void {
@@ -57,15 +62,19 @@ foreach ($listed as $table) {
     if (isset($expected[$table])) check($rows === $expected[$table], "$rows rows of $table, not {$expected[$table]}");
 }
 
-$read = all_rows(odbc_exec($connection, 'select _ID, CURRENCY, WORKING_BALANCE from FBNK_ACCOUNT'));
-$accounts = lines('accounts');
-check(count($read) === count($accounts), 'every account');
-foreach ($accounts as $i => $line) {
-    [$id, $currency, $balance] = explode('|', $line);
-    $row = $read[$i] ?? [];
-    check(($row['_ID'] ?? null) === $id && ($row['CURRENCY'] ?? null) === $currency
-          && ($balance === '' ? $row['WORKING_BALANCE'] === null : (float)$row['WORKING_BALANCE'] === (float)$balance),
-          "account $id");
+foreach (lines('queries') as $query) {
+    echo "== $query\n";
+    $result = odbc_exec($connection, $query);
+    check($result !== false, "$query: " . odbc_errormsg($connection));
+    if ($result === false) continue;
+    while (odbc_fetch_row($result)) {
+        $values = [];
+        for ($field = 1; $field <= odbc_num_fields($result); ++$field) {
+            $value = odbc_result($result, $field);
+            $values[] = $value === null ? 'NULL' : $value;
+        }
+        echo implode('|', $values), "\n";
+    }
 }
 odbc_close($connection);
 
