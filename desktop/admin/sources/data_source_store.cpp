@@ -62,9 +62,9 @@ void TDataSourceStore::Delete(const std::string& aName) {
   FRecords.erase(aName);
 }
 
-void TDataSourceStore::Stage(const TDataSourceRecord& aRecord) {
+void TDataSourceStore::Stage(const TDataSourceRecord& aSeen, const TDataSourceRecord& aRecord) {
   const std::lock_guard lock(FLock);
-  FStaged[aRecord.FName] = aRecord;
+  FStaged[aRecord.FName] = {aSeen, aRecord};
 }
 
 void TDataSourceStore::Update(const std::string& aName) {
@@ -74,18 +74,18 @@ void TDataSourceStore::Update(const std::string& aName) {
   if (!staged) return;
 
   Refusable([&] {
-    // The server replaces the whole source, which would undo what was changed there since our copy was made,
-    // and bring back one that was deleted there. A source that it does not list may only be incomplete.
+    // The server replaces the whole source, which would undo what was changed there since the operator saw
+    // it, and bring back one that was deleted there. A source that it does not list may only be incomplete.
     const TDataSourceRecords listed = FService.GetDataSourceList();
     const auto current = std::ranges::find(listed, aName, &TDataSourceRecord::FName);
-    if (current != listed.end() && *current != Find(aName)) {
+    if (current != listed.end() && *current != staged.mapped().FSeen) {
       throw Exception("Datasource \"{}\" was changed on the server meanwhile. Enter your changes again.",
                       aName);
     }
     if (current == listed.end() && IsMissing(Probe(aName))) {
       throw Exception("Datasource \"{}\" was deleted on the server meanwhile.", aName);
     }
-    return Send(staged.mapped());
+    return Send(staged.mapped().FRecord);
   });
 }
 

@@ -29,9 +29,10 @@ class TDataSourceStore {
   std::string Rename(const std::string& aOldName, const std::string& aNewName);
   void Delete(const std::string& aName);
 
-  // Stage keeps an edited record until Update, on another thread, sends it. When the source has changed on
-  // the server since the copy was made, or has been deleted there, Update takes that in and raises instead.
-  void Stage(const TDataSourceRecord& aRecord);
+  // Stage keeps aRecord, edited from aSeen, until Update, on another thread, sends it. When the source on the
+  // server is no longer the one that the operator saw, since it was changed or deleted there, Update takes
+  // that in and raises instead. aSeen may be older than the copy, which a refusal of another call renews.
+  void Stage(const TDataSourceRecord& aSeen, const TDataSourceRecord& aRecord);
   void Update(const std::string& aName);
 
   // The message of a test that succeeded.
@@ -61,7 +62,11 @@ class TDataSourceStore {
   IDrvAdminService& FService;
   mutable std::mutex FLock;  // guards both maps; never held during a call
   std::map<std::string, TDataSourceRecord> FRecords;
-  std::map<std::string, TDataSourceRecord> FStaged;
+  struct TStaged {
+    TDataSourceRecord FSeen;
+    TDataSourceRecord FRecord;
+  };
+  std::map<std::string, TStaged> FStaged;
 };
 
 }  // namespace dravik::admin

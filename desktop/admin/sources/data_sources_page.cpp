@@ -153,9 +153,11 @@ void TDataSourcesPage::TestConnection() {
 
 void TDataSourcesPage::ApplyChanges() {
   TGTNode* node = FTree->FocusedNode();
-  TDataSourceRecord record = FStore.Find(node->FData.FName.toStdString());
+  // On the record that the operator saw, which the copy may have left behind since.
+  const TDataSourceRecord& seen = FProperties->Loaded();
+  TDataSourceRecord record = seen;
   FProperties->SaveTo(record);
-  FStore.Stage(record);
+  FStore.Stage(seen, record);
   FTree->UpdateItem(node);
 
   // The frame goes on showing what was typed until the server has answered.

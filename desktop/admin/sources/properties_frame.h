@@ -30,6 +30,8 @@ class TDBServerProperties final : public QFrame {
   void LoadFrom(const TDataSourceRecord& aRecord);
   // Writes what the frame has fields for, the name excepted; start from the loaded record to keep the rest.
   void SaveTo(TDataSourceRecord& aRecord) const;
+  // The record as LoadFrom was given it.
+  const TDataSourceRecord& Loaded() const { return FRecord; }
 
   bool FrameEnabled() const { return isEnabled(); }
   // Enabling also marks the frame unchanged.

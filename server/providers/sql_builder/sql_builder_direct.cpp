@@ -20,10 +20,20 @@ std::string Mirrored(std::string_view aOperator) {
   return aOperator == "<>" ? std::string(aOperator) : TranslateChars(aOperator, "<>", "><");
 }
 
-// A number as jBASE reads one in a text, and as any database reads it in SQL.
+// A number as jBASE reads one in a text: a sign, digits and at most one point, which may stand first or last.
 bool IsPlainNumber(std::string_view aText) {
-  static const TRegex kNumber(R"(^-?\d+(?:\.\d+)?$)");
+  static const TRegex kNumber(R"(^[-+]?(?:\d+\.?\d*|\.\d+)\z)");
   return kNumber.IsMatch(aText);
+}
+
+// Such a number as every database and XPath read one: "+5" is no XPath number, and "5." and ".5" are none in
+// some SQL. Anything else stays as it is.
+std::string SqlNumber(std::string_view aText) {
+  if (!IsPlainNumber(aText)) return std::string(aText);
+  const bool isNegative = aText.starts_with('-');
+  if (aText.starts_with('-') || aText.starts_with('+')) aText.remove_prefix(1);
+  if (aText.ends_with('.')) aText.remove_suffix(1);
+  return fmt::format("{}{}{}", isNegative ? "-" : "", aText.starts_with('.') ? "0" : "", aText);
 }
 
 bool IsNumberColumn(const TT24Field* aColumn) {
@@ -244,7 +254,7 @@ std::string TSQLBuilderDirect::ConvertComparison(const TComparison& aComparison)
       value.FKind == ekLiteral && !(IsNumberColumn(FindField(name)) && IsPlainNumber(value.FText));
 
   if (const TTableIndex* index = isText ? FindTextIndexOf(name) : FindIndexOf(name, itNumber)) {
-    if (!isText) return fmt::format("{} {} {}", index->FExpression, relation, value.FText);
+    if (!isText) return fmt::format("{} {} {}", index->FExpression, relation, SqlNumber(value.FText));
     if (!index->FIsUnique) {
       GlobalSysLog().Save(fmt::format("Index on {} field used.", name.FText));
       return CompareIndexed(*index, relation, value.FText);
@@ -253,7 +263,7 @@ std::string TSQLBuilderDirect::ConvertComparison(const TComparison& aComparison)
   const TT24Field* multiValued = relation == "=" ? FindMultiValued(name) : nullptr;
   if (multiValued) return AnyValueEquals(*multiValued, value);
   return fmt::format("{} {} {}", ConvertFieldName(name, isText ? rdText : rdTyped), relation,
-                     isText ? Literal(value.FText) : value.FText);
+                     isText ? Literal(value.FText) : SqlNumber(value.FText));
 }
 
 std::string TSQLBuilderDirect::ConvertEmptyCheck(const TComparison& aComparison) const {
@@ -332,7 +342,7 @@ std::string TSQLBuilderDirect::AnyValueEquals(const TT24Field& aColumn, const TE
   // An element compared with a text compares as text, so -757.80 would not be -757.8. number() gives NaN for
   // an empty value where comparing the element with a number could fail the query.
   if (IsNumberColumn(&aColumn) && IsPlainNumber(text)) {
-    return Exists(Literal(fmt::format("/row[{}[number(.) = {}]]", element, text)));
+    return Exists(Literal(fmt::format("/row[{}[number(.) = {}]]", element, SqlNumber(text))));
   }
   return Exists(Literal(fmt::format("/row[{} = {}]", element, XPathLiteral(text))));
 }

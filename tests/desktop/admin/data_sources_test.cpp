@@ -271,6 +271,30 @@ TEST_F(DataSources, ALateAnswerLeavesTheSourceThatIsBeingEditedAlone) {
   EXPECT_THAT(FUser->Sources(), ElementsAre("GOOD: ", "LIVE: books", "WAREHOUSE: "));
 }
 
+// A refusal elsewhere takes in the server's records while the operator types; the change typed on the record
+// as it was must still be refused, or it would undo what another operator changed meanwhile.
+TEST_F(DataSources, ChangesTypedBeforeAReloadAreRefusedIfTheServerChangedTheirSource) {
+  FService.Set(&TScript::FHold, true);
+  FUser->Choose({}, "Add Data Source");
+  Type("TAKEN\n");
+  FUser->Select("LIVE");
+  FUser->Enter("edDBServerDesc", "mine");
+  TDataSourceRecord changed = kLive;
+  changed.FHost = "moved there";
+  FService.Set(&TScript::FSources, {kWarehouse, changed, {.FName = "TAKEN"}});
+  FService.Set(&TScript::FHold, false);
+  FUser->Settle();
+  EXPECT_EQ(FDialogs.NextMessage(), "Datasource \"TAKEN\" already exists");
+  EXPECT_EQ(FUser->Field("edDBServerDesc") + " " + FUser->Field("edHost"), "mine t24");
+
+  FUser->Push("Apply");
+  FUser->Settle();
+  EXPECT_EQ(FDialogs.NextMessage(),
+            "Datasource \"LIVE\" was changed on the server meanwhile. Enter your changes again.");
+  EXPECT_THAT(FService.Now().FCalls, testing::Not(testing::Contains("update LIVE")));
+  EXPECT_EQ(FUser->Field("edDBServerDesc") + " " + FUser->Field("edHost"), "books moved there");
+}
+
 TEST_F(DataSources, ChangesGoWithTheirSourceAndAreNeverOfferedToTheNext) {
   FUser->Select("LIVE");
   FUser->Enter("edHost", "for LIVE only");

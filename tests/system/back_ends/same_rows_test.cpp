@@ -79,6 +79,11 @@ constexpr TQuery kQueries[] = {
     {"select _ID from F_CUSTOMER where CREDIT_LIMIT in ('', 'none', '20000.5') order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between '30' and '60' order by _ID"},
     {"select _ID from F_CUSTOMER where RISK_SCORE between 100 and '120' or CURR_NO in (3.0) order by _ID"},
+    // jBASE reads a sign and a point on either side as a number too.
+    {"select _ID from F_CUSTOMER where CURR_NO in ('+1', '3.') or RISK_SCORE between '+30' and '.4e2' "
+     "order by _ID"},
+    {"select _ID from F_ACCOUNT where ENTRY_AMOUNT = '+828.60' or ENTRY_AMOUNT in ('-506.', '-.5') order by "
+     "_ID"},
     // An empty value of a multi-valued field is written as an empty element.
     {"select _ID from F_CUSTOMER where ADVISER is null order by _ID"},
     {"select _ID from F_CUSTOMER where ADVISER is not null order by _ID"},

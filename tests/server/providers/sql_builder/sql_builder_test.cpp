@@ -118,7 +118,10 @@ TEST(SqlBuilder, WritesSqlServerConditions) {
           {"AMOUNT > 5 and RATE < 1.5", Ms(9, "bigint") + " > 5 and " + Ms(10, "float") + " < 1.5"},
           {"AMOUNT = '5' and OPEN_DATE > 20200101",
            Ms(9, "bigint") + " = 5 and " + Ms(8, "varchar(8)") + " > 20200101"},
-          {"AMOUNT = '5.'", Ms(9, "varchar(20)") + " = '5.'"},
+          // As jBASE reads numbers, written as every database reads them; a line break makes a text.
+          {"AMOUNT = '5.' or AMOUNT in ('+5', '-.5', '5\n') or ENTRIES = '.5'",
+           Ms(9, "bigint") + " = 5 or (" + Ms(9, "bigint") + " = 5 or " + Ms(9, "bigint") + " = -0.5 or " +
+               Ms(9, "varchar(20)") + " = '5\n') or XMLRECORD.exist('/row[c12[number(.) = 0.5]]') = 1"},
           {"NOTE like 'a...'", Ms(11, "nvarchar(max)") + " like 'a%'"},
           {"NAME like'Иван%'", Ms(3, "nvarchar(35)") + " like N'Иван%'"},
           {"TEXT = 'a' or ADVISER = 'é'",
