@@ -58,14 +58,14 @@ void MeasureSpuCounts(TReport& aReport) {
 
 // Records of twenty fields of forty characters, read as fast as memory gives them: the rows are built on
 // every core, and writing them to the file is what holds the job back.
-test::TMemoryTable WideTable(int aCount) {
-  test::TMemoryTable table = test::Table("WIDE", {}, {});
-  for (int field = 1; field <= 20; ++field)
+test::TMemoryTable WideTable(int aCount, const std::string& aName = "WIDE", int aFields = 20) {
+  test::TMemoryTable table = test::Table(aName, {}, {});
+  for (int field = 1; field <= aFields; ++field)
     table.FApplication.FColumns.push_back({fmt::format("F{}", field), field, "", "40L"});
   table.FCount = aCount;
-  table.FRecordAt = [](int index) {
+  table.FRecordAt = [aFields](int index) {
     std::string content;
-    for (int field = 1; field <= 20; ++field)
+    for (int field = 1; field <= aFields; ++field)
       content += fmt::format("{}{:0>40}", field > 1 ? "\xFE" : "", index);
     return samples::TRecord{fmt::format("K{}", index), content};
   };
@@ -97,6 +97,63 @@ void MeasureResultSizes(TReport& aReport) {
   aReport.AtMost("engine, wide records: peak memory for 1,600,000 rows, against 400,000", large / small, 1.3);
 }
 
+double ResidentMB() {
+  return static_cast<double>(CurrentProcessUse().FResidentKB) / 1024;
+}
+
+// Rows that a client can have kept in the server's memory, though it never gets them: they are bounded while
+// the job runs, and freed once it is closed, as Disconnect closes it.
+void MeasureMemDS(TReport& aReport) {
+  constexpr int kRows = 400'000;
+  test::TTestEngine engine;
+  engine.AddMemorySource("MEM", {WideTable(kRows)});
+  const auto keep = [&engine] {
+    const auto job = engine.CreateJob("select * from WIDE", "client=MemDS");
+    job->Start().AwaitEnd();
+    return job;
+  };
+  engine.Jobs().DeleteJob(keep()->GetId());  // so that the caches exist before anything is measured
+  ReleaseFreeMemory();
+  const double before = ResidentMB();
+  std::vector<std::shared_ptr<TJob>> jobs;
+  for (int round = 0; round < 3; ++round) jobs.push_back(keep());
+  const double held = ResidentMB();
+  for (const auto& job : jobs) engine.Jobs().DeleteJob(job->GetId());
+  const double after = ResidentMB();
+  fmt::print(stderr, "MemDS: {:.1f} MB before, {:.1f} MB with three jobs, {:.1f} MB once they are closed ({})\n",
+             before, held, after, jobs.front()->GetReason());
+  aReport.AtMost("MemDS: resident memory with three jobs of 400,000 rows, against before", held / before,
+                 1.5);
+  aReport.AtMost("MemDS: resident memory once the three are closed, against before", after / before, 1.1);
+}
+
+double ManyJobs(test::TTestEngine& aEngine, int aProcessorCount) {
+  constexpr int kJobs = 20;
+  ResetPeakMemory();
+  std::vector<std::shared_ptr<TJob>> jobs;
+  for (int number = 0; number < kJobs; ++number) {
+    jobs.push_back(aEngine.CreateJob("select * from MEDIUM", fmt::format("spu=4;pc={}", aProcessorCount)));
+    jobs.back()->Start();
+  }
+  for (const auto& job : jobs) {
+    const test::TQueryResult result = aEngine.Finish(*job);
+    if (result.FStatus != jsFinished) throw Exception("A job failed: {}", result.FReason);
+  }
+  const double peak = PeakMemorySinceResetMB();
+  fmt::print(stderr, "{} jobs at pc={}: {:.1f} MB\n", kJobs, aProcessorCount, peak);
+  return peak;
+}
+
+// The "Processor" pool is every job's, and a client names its size.
+void MeasureProcessorCounts(TReport& aReport) {
+  test::TTestEngine engine;
+  engine.AddMemorySource("MEM", {WideTable(200'000, "MEDIUM", 10)});
+  ManyJobs(engine, 4);
+  const double few = ManyJobs(engine, 4);
+  const double many = ManyJobs(engine, 1024);
+  aReport.AtMost("engine, 20 jobs of 200,000 rows: peak memory with pc=1024, against pc=4", many / few, 1.2);
+}
+
 }  // namespace
 }  // namespace dravik::bench
 
@@ -107,6 +164,8 @@ int main() {
     bench::TReport report;
     bench::MeasureSpuCounts(report);
     bench::MeasureResultSizes(report);
+    bench::MeasureMemDS(report);
+    bench::MeasureProcessorCounts(report);
     return report.ExitCode();
   } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());

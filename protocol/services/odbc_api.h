@@ -90,7 +90,8 @@ class IOdbcApi {
   virtual TJobStatusAnswer GetJobStatus(std::int32_t aSessionId, std::int32_t aJobId) = 0;
   // Refused while the job runs.
   virtual void FinishJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
-  // Returns when the job has stopped; raises the error of a job that had failed.
+  // Returns once the job is stopped, without waiting for its threads to end; raises the error of a job that
+  // had failed.
   virtual void CancelJob(std::int32_t aSessionId, std::int32_t aJobId) = 0;
   virtual std::vector<TCompanyEntry> GetCompanyList(std::int32_t aSessionId) = 0;
 };

@@ -28,7 +28,10 @@ void TAbstractProvider::Execute(IJobInfo& aJob) {
     queue = pool.RegisterWorker<TT24RawRecord>(*this, {.FName = fmt::format("Job #{}", FJobId),
                                                        .FLimit = QueueLimit(),
                                                        .FStop = aJob.StopToken(),
-                                                       .FGate = aJob.ReadGate()});
+                                                       .FGate = aJob.ReadGate(),
+                                                       // A slow host then holds no more of the threads that
+                                                       // every job shares than its own count.
+                                                       .FMaxVisitors = static_cast<std::size_t>(aJob.SpuCount())});
     FJobTable = FindTable(aJob.GetTableName());
     if (aJob.GetParsedSQL().HasAggregates()) {
       ExecuteAsSingleStatement();

@@ -14,12 +14,28 @@ TMemDSConsumer::TMemDSConsumer(IJobInfo& aJob)
 }
 
 void TMemDSConsumer::ConsumeRecord(const TConsumerRecord& aRecord) {
+  // What a row costs beyond its texts: its node in the map, and two strings for each column.
+  constexpr std::size_t kRowCost = 64;
+  std::size_t bytes = kRowCost;
   TRecord record;
   for (std::size_t column = 0; column < FNames.size(); ++column) {
     record.emplace_back(FNames[column], aRecord.Data().at(column).Value());
+    bytes += 2 * sizeof(std::string) + record.back().first.size() + record.back().second.size();
   }
   const std::lock_guard lock(FLock);
+  if (FBytes + bytes > kMostBytes) {
+    throw Exception("The consumer MemDS keeps at most {} MB of rows in the server's memory",
+                    kMostBytes >> 20);
+  }
+  FBytes += bytes;
   FRecords.emplace(std::pair(aRecord.GetIndex1(), aRecord.GetIndex2()), std::move(record));
+}
+
+void TMemDSConsumer::FreeWhatItHeld() {
+  decltype(FRecords) records;
+  const std::lock_guard lock(FLock);
+  records.swap(FRecords);
+  FBytes = 0;
 }
 
 std::vector<TMemDSConsumer::TRecord> TMemDSConsumer::Records() const {

@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/number_text.h"
+#include "platform/process_use.h"
 #include "protocol/connection_text.h"
 #include "server/engine/consumers/consumer.h"
 #include "server/engine/processors/processor.h"
@@ -301,6 +302,10 @@ void TJob::AwaitEnd() {
 
 void TJob::WaitFor() {
   AwaitEnd();
+  RaiseFailure();
+}
+
+void TJob::RaiseFailure() const {
   const std::lock_guard lock(FLock);
   if (FException) std::rethrow_exception(FException);
 }
@@ -321,6 +326,14 @@ TJobStatus TJob::Close() {
   if (before == jsFinished || before == jsCanceled) LogStatistics();
   Logger().Flush();
   return before;
+}
+
+void TJob::FreeWhatItHeld() {
+  AwaitEnd();
+  if (TAbstractProcessor* const processor = GetProcessor()) processor->FreeWhatItHeld();
+  if (TAbstractConsumer* const consumer = GetConsumer()) consumer->FreeWhatItHeld();
+  // Freed memory stays with the C library, which gives back on its own only what lies at the end of a heap.
+  ReleaseFreeMemory();
 }
 
 // What it reports

@@ -56,11 +56,16 @@ class TJob final : public IJobInfo {
   void WaitFor();
   // As WaitFor, but raises nothing.
   void AwaitEnd();
+  // As WaitFor, but without waiting: a stopped job stays stopped, and its threads end on their own.
+  void RaiseFailure() const;
   // Waits at most aLimit for the job to leave jsRunning, and gives its status.
   TJobStatus WaitWhileRunning(std::chrono::milliseconds aLimit) const;
   // Logs the statistics of a job that has run and makes it jsClosed; gives the status it had. Raises for a
   // running job.
   TJobStatus Close();
+  // For a closed job: waits until no thread works for it, then frees the rows, batches and buffers that its
+  // stages hold, so that the history keeps only its figures. Not under a lock that the job's stages take.
+  void FreeWhatItHeld();
 
   std::string GetReason() const;
   // Whether a stop ended the job, also once it is closed.

@@ -113,9 +113,12 @@ int TJobList::SpuCountOf(const TJob& aJob) const {
 }
 
 int TJobList::ProcessorCountOf(const TJob& aJob) const {
-  const std::int64_t count = WorkerCount(aJob.GetProp("pc"), FFoundation.ServerConfig().ProcessorCount());
+  const int configured = FFoundation.ServerConfig().ProcessorCount();
+  const std::int64_t count = WorkerCount(aJob.GetProp("pc"), configured);
   if (!IsAllowedWorkerCount(count)) throw EInvalidProcessorCount("Invalid processor count ({})", count);
-  return static_cast<int>(count);
+  // The pool is every job's, and each of its threads costs memory whatever it serves: a client may ask for
+  // fewer threads than the server's setting, never for more.
+  return static_cast<int>(std::min<std::int64_t>(count, std::max(configured, 1)));
 }
 
 std::shared_ptr<TJob> TJobList::GetJob(int aJobId) const {
@@ -127,17 +130,24 @@ std::shared_ptr<TJob> TJobList::GetJob(int aJobId) const {
 void TJobList::DeleteJob(int aJobId) {
   // Freeing a job waits for its threads, so that happens after the lock is given up.
   decltype(FJobs)::node_type removed;
-  const std::lock_guard lock(FLock);
-  const auto found = FJobs.find(aJobId);
-  if (found == FJobs.end()) throw Exception("Job {} not found.", aJobId);
+  std::shared_ptr<TJob> kept;
+  {
+    const std::lock_guard lock(FLock);
+    const auto found = FJobs.find(aJobId);
+    if (found == FJobs.end()) throw Exception("Job {} not found.", aJobId);
 
-  if (found->second->Close() == jsUnknown) {
-    removed = FJobs.extract(found);
-  } else if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
-    const auto oldest =
-        std::ranges::find_if(FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
-    if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
+    if (found->second->Close() == jsUnknown) {
+      removed = FJobs.extract(found);
+    } else {
+      kept = found->second;
+      if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
+        const auto oldest = std::ranges::find_if(
+            FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
+        if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
+      }
+    }
   }
+  if (kept) kept->FreeWhatItHeld();
 }
 
 void TJobList::Clear() {

@@ -109,7 +109,9 @@ void TOdbcServer::FinishJob(std::int32_t aSessionId, std::int32_t aJobId) {
 }
 
 void TOdbcServer::CancelJob(std::int32_t aSessionId, std::int32_t aJobId) {
-  if (const auto job = Find(aSessionId)->FindJob(aJobId)) job->Cancel("User cancel.").WaitFor();
+  // Not waiting for the job's threads: a host in the middle of a slow read, or a slow disk, would hold the
+  // client, and the job is stopped for good already.
+  if (const auto job = Find(aSessionId)->FindJob(aJobId)) job->Cancel("User cancel.").RaiseFailure();
 }
 
 std::vector<TCompanyEntry> TOdbcServer::GetCompanyList(std::int32_t aSessionId) {
