@@ -119,8 +119,13 @@ bool TAbstractWorkerQueue::Serve(TLock& aLock) {
     LeaveGate(entered);
     --FBusy;
     if (IsCanceled()) FActiveWorkers.erase(self);
-    // A thread that was turned away while this one served may be asleep.
-    if (Waiting() > 0 && std::exchange(FTurnedAway, false)) FPool.FWork.notify_one();
+    if (Waiting() > 0) {
+      // A thread that was turned away while this one served may be asleep.
+      if (std::exchange(FTurnedAway, false)) FPool.FWork.notify_one();
+    } else if (FState == qsDraining && FActiveWorkers.size() > 1) {
+      // The others that took elements were turned away while some waited, and must now come to say so.
+      FPool.FWork.notify_all();
+    }
     FinishIfDone(aLock);
     return true;
   }
