@@ -86,7 +86,8 @@ void BesideASlowHost(TTestEngine& aEngine, TReport& aReport, double aIdle) {
     slow.push_back(aEngine.CreateJob("select N from SLOW", items));
     slow.back()->Start();
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Past the first batch, once the size of a read is known and each job may read as much as it may hold.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   const double beside = BestSmallQuery(aEngine);
   double cancel = 0;
   for (const auto& job : slow) cancel = std::max(cancel, Seconds([&] { job->Cancel("User cancel."); }));
@@ -107,6 +108,7 @@ int main() {
     test::TMemoryTable wide = test::NumbersTable("WIDE", 2'000'000'000);
     wide.FBatchSize = 500;
     test::TTestEngine engine;
+    engine.AddMemorySource("SLOWHOST", {bench::SlowHostTable()});
     engine.AddMemorySource("MEM", {test::NumbersTable("SMALL", 1'000), wide});
     const double idle = bench::BestSmallQuery(engine);
     bench::TReport report;
@@ -115,7 +117,6 @@ int main() {
     bench::Beside(engine, report, "whose writer is behind", "select N, M[ex] from WIDE",
                   fmt::format("spu={0};pc={0}", CoreCount()), idle);
     bench::CancelBesideMany(engine, report);
-    engine.AddMemorySource("SLOWHOST", {bench::SlowHostTable()});
     bench::BesideASlowHost(engine, report, idle);
     return report.ExitCode();
   } catch (const std::exception& error) {
