@@ -132,7 +132,8 @@ void MeasureMemDS(TReport& aReport) {
   const double before = ResidentMB();
   const auto [held, reason] = three();
   const double after = ResidentMB();
-  fmt::print(stderr, "MemDS: {:.1f} MB before, {:.1f} MB with three jobs, {:.1f} MB once they are closed ({})\n",
+  fmt::print(stderr,
+             "MemDS: {:.1f} MB before, {:.1f} MB with three jobs, {:.1f} MB once they are closed ({})\n",
              before, held, after, reason);
   const double limitMB = static_cast<double>(TMemDSConsumer::kMostBytes) / (1 << 20);
   aReport.AtMost("MemDS: memory taken by three jobs of 400,000 rows, against three times its limit",

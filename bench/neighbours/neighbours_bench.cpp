@@ -61,10 +61,12 @@ void CancelBesideMany(TTestEngine& aEngine, TReport& aReport) {
   }
   aEngine.Finish(*job);
   for (const auto& neighbour : neighbours) aEngine.Finish(*neighbour);
-  fmt::print(stderr, "a cancel beside {} jobs whose rows are built slowly: {:.3f} s, theirs at most {:.3f} s\n",
+  fmt::print(stderr,
+             "a cancel beside {} jobs whose rows are built slowly: {:.3f} s, theirs at most {:.3f} s\n",
              kNeighbours, cancel, others);
-  aReport.AtMost(fmt::format("cancel of a job beside {} jobs whose rows are built slowly, in seconds", kNeighbours),
-                 std::max(cancel, others), 1);
+  aReport.AtMost(
+      fmt::format("cancel of a job beside {} jobs whose rows are built slowly, in seconds", kNeighbours),
+      std::max(cancel, others), 1);
 }
 
 // A host that takes 3 s for each batch of records.

@@ -35,8 +35,8 @@ class IWorker {
 
   // On many pool threads at once. The worker may move from aElement.
   virtual void ProcessElement(T& aElement) = 0;
-  // Once on each thread that has taken elements, when it will get no more. Not after a cancel: then nothing is
-  // handed on, and a thread that serves other jobs meanwhile must not hold up the queue's end.
+  // Once on each thread that has taken elements, when it will get no more. Not after a cancel: then nothing
+  // is handed on, and a thread that serves other jobs meanwhile must not hold up the queue's end.
   virtual void OnWorkerFinished() = 0;
   // Around the elements of one visit, on the visiting thread: what a thread needs for them can be lent to it
   // for the visit, so that a job holds as many as serve it at once, not as many threads as ever served it.

@@ -165,7 +165,8 @@ TEST(Consumers, MemDSStopsAJobThatWouldTakeMoreThanItsShare) {
   const auto job = engine.CreateJob("select @ID, N, M from T", "client=MemDS;spu=4;pc=4");
   job->Start().AwaitEnd();
   EXPECT_EQ(job->GetStatus(), jsCanceled);
-  EXPECT_EQ(job->GetReason(), "Exception: The consumer MemDS keeps at most 32 MB of rows in the server's memory");
+  EXPECT_EQ(job->GetReason(),
+            "Exception: The consumer MemDS keeps at most 32 MB of rows in the server's memory");
   EXPECT_GT(job->GetRecordCount(), 50'000);
   EXPECT_LT(job->GetRecordCount(), 400'000);
 }
