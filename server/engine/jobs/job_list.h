@@ -60,8 +60,9 @@ class TJobList {
   std::shared_ptr<TJob> StartNewJob(std::string_view aSQL, int aMaxRows, std::string aUrl);
   // Null for an unknown number.
   std::shared_ptr<TJob> GetJob(int aJobId) const;
-  // Closes the job. One that never started leaves the list; any other stays as one of the last "JobHistory".
-  // Raises for an unknown number and for a running job.
+  // Closes the job. One that never started leaves the list; any other stays as one of the last "JobHistory",
+  // and frees the rows and batches that it held once its threads have ended, which this waits for. Raises for
+  // an unknown number and for a running job.
   void DeleteJob(int aJobId);
   // Lets go of every job. Freeing a job cancels it, and deletes the files that it never handed out.
   void Clear();
