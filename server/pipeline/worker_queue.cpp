@@ -62,6 +62,11 @@ void TAbstractWorkerQueue::WaitFor() {
   }
 }
 
+bool TAbstractWorkerQueue::IsFinished() const {
+  const TLock lock(FPool.FLock);
+  return FState == qsFinished;
+}
+
 int TAbstractWorkerQueue::Count() const {
   const TLock lock(FPool.FLock);
   return static_cast<int>(Waiting());

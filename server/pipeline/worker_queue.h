@@ -77,6 +77,8 @@ class TAbstractWorkerQueue {
 
   // The elements that wait.
   int Count() const;
+  // Whether OnQueueFinished has run.
+  bool IsFinished() const;
   // Elements processed per second, from the first Enqueue to the finish.
   int RPS() const { return FSW.Rate(FRecordCount); }
 

@@ -328,12 +328,21 @@ TJobStatus TJob::Close() {
   return before;
 }
 
-void TJob::FreeWhatItHeld() {
-  AwaitEnd();
-  if (TAbstractProcessor* const processor = GetProcessor()) processor->FreeWhatItHeld();
+bool TJob::FreeWhatItHeld() {
+  if (FIsFreed) return true;
+  {
+    // Started, and so with its stages, or never to start.
+    std::unique_lock starting(FStartLock, std::try_to_lock);
+    if (!starting.owns_lock() || GetStatus() != jsClosed) return false;
+  }
+  TAbstractProcessor* const processor = GetProcessor();
+  if (!FTaskGroup.IsIdle() || (processor && !processor->IsDone())) return false;
+  if (FIsFreed.exchange(true)) return true;
+  if (processor) processor->FreeWhatItHeld();
   if (TAbstractConsumer* const consumer = GetConsumer()) consumer->FreeWhatItHeld();
   // Freed memory stays with the C library, which gives back on its own only what lies at the end of a heap.
   ReleaseFreeMemory();
+  return true;
 }
 
 // What it reports

@@ -48,6 +48,8 @@ TJobList::TJobList(TFoundation& aFoundation, const TProviderList& aProviders, co
     : FFoundation(aFoundation), FProviders(aProviders), FConsumers(aConsumers), FProcessors(aProcessors) {}
 
 std::shared_ptr<TJob> TJobList::AddJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
+  // A job that was closed while its threads still ended, as after a cancel, frees what it held here at last.
+  FreeClosedJobs();
   const int id = ++FNextJobId;
   Logger().Log(llInfo, "Starting job #{}", id);
   auto job = std::make_shared<TJob>(id, aSQL, aMaxRows, std::move(aUrl), FFoundation.SystemMonitor());
@@ -130,7 +132,6 @@ std::shared_ptr<TJob> TJobList::GetJob(int aJobId) const {
 void TJobList::DeleteJob(int aJobId) {
   // Freeing a job waits for its threads, so that happens after the lock is given up.
   decltype(FJobs)::node_type removed;
-  std::shared_ptr<TJob> kept;
   {
     const std::lock_guard lock(FLock);
     const auto found = FJobs.find(aJobId);
@@ -138,16 +139,24 @@ void TJobList::DeleteJob(int aJobId) {
 
     if (found->second->Close() == jsUnknown) {
       removed = FJobs.extract(found);
-    } else {
-      kept = found->second;
-      if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
-        const auto oldest = std::ranges::find_if(
-            FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
-        if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
-      }
+    } else if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
+      const auto oldest = std::ranges::find_if(
+          FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
+      if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
     }
   }
-  if (kept) kept->FreeWhatItHeld();
+  FreeClosedJobs();
+}
+
+void TJobList::FreeClosedJobs() {
+  std::vector<std::shared_ptr<TJob>> closed;
+  {
+    const std::lock_guard lock(FLock);
+    for (const auto& [id, job] : FJobs) {
+      if (job->GetStatus() == jsClosed) closed.push_back(job);
+    }
+  }
+  for (const auto& job : closed) job->FreeWhatItHeld();
 }
 
 void TJobList::Clear() {

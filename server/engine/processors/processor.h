@@ -48,6 +48,8 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
   const TRecordBudget& ReadGate() const { return FHeld; }
   // Returns when the process-finished event has been delivered; at once when the processor never started.
   void WaitFor();
+  // Whether it never started or has delivered the process-finished event.
+  bool IsDone() const { return !FIsStarted || FQueue->IsFinished(); }
   // Once no thread works for the job any more: its threads' records and rows.
   void FreeWhatItHeld() { FWorkplaces.Clear(); }
 

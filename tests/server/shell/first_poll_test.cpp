@@ -95,7 +95,8 @@ TEST_F(FirstPoll, ACancelEndsTheWaitAndLaterPollsHaveNone) {
   EXPECT_THAT(TakeStatuses(), UnorderedElementsAre(jsRunning, jsCanceled));
 }
 
-// A host in the middle of a read that no stop can break off holds the job's thread, not the client's cancel.
+// A host in the middle of a read that no stop can break off holds the job's thread, not the client's cancel,
+// nor the end of the job.
 TEST_F(FirstPoll, ACancelReturnsWhileTheHostStillReads) {
   std::binary_semaphore hostAnswers(0);
   std::atomic<bool> reading = false;
@@ -114,9 +115,13 @@ TEST_F(FirstPoll, ACancelReturnsWhileTheHostStillReads) {
   const int job = Call("Execute", {session, "select N from HELD", 0})["JobId"];
   ASSERT_TRUE(WaitUntil([&] { return reading.load(); }));
 
-  auto cancel = std::async(std::launch::async, [&] { Call("CancelJob", {session, job}); });
+  // As the driver cancels: the job, then its end.
+  auto cancel = std::async(std::launch::async, [&] {
+    Call("CancelJob", {session, job});
+    Call("FinishJob", {session, job});
+  });
   EXPECT_EQ(cancel.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(FComponents.JobList().GetJob(job)->GetStatus(), jsCanceled);
+  EXPECT_EQ(FComponents.JobList().GetJob(job)->GetStatus(), jsClosed);
   hostAnswers.release();
   cancel.get();
   FComponents.JobList().GetJob(job)->AwaitEnd();
