@@ -98,7 +98,8 @@ class IOdbcApiOf {
   virtual TJobStatusAnswer GetJobStatus(TId aSessionId, std::int32_t aJobId) = 0;
   // Refused while the job runs.
   virtual void FinishJob(TId aSessionId, std::int32_t aJobId) = 0;
-  // Returns when the job has stopped; raises the error of a job that had failed.
+  // Returns once the job is stopped, without waiting for its threads to end; raises the error of a job that
+  // had failed.
   virtual void CancelJob(TId aSessionId, std::int32_t aJobId) = 0;
   virtual std::vector<TCompanyEntry> GetCompanyList(TId aSessionId) = 0;
 };

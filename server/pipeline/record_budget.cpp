@@ -1,5 +1,7 @@
 #include "server/pipeline/record_budget.h"
 
+#include <algorithm>
+
 namespace dravik {
 
 bool TRecordBudget::TryEnter() {
@@ -43,7 +45,14 @@ void TRecordBudget::Release(std::size_t aCount) {
 }
 
 void TRecordBudget::OpenIfShut() {
-  if (FShut && FShut.exchange(false)) Opened();
+  if (!FShut || !FShut.exchange(false)) return;
+  // Only as many threads as there are reads that fit are woken; one more, if it finds no room, shuts the
+  // gate again and so is woken by the next release.
+  const std::size_t held = FHeld;
+  const std::size_t largest = FLargestRead;
+  std::size_t visits = 1;
+  if (largest > 0 && held < FLimit) visits = std::max<std::size_t>((FLimit - held) / largest, 1);
+  Opened(visits);
 }
 
 }  // namespace dravik

@@ -22,6 +22,11 @@ void TTaskGroup::Run(std::string aName, std::function<void()> aTask) {
   ++FRunning;
 }
 
+bool TTaskGroup::IsIdle() {
+  const std::lock_guard lock(FLock);
+  return FRunning == 0;
+}
+
 void TTaskGroup::WaitForAll() {
   std::unique_lock lock(FLock);
   FTaskEnded.wait(lock, [this] { return FRunning == 0; });

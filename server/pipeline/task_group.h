@@ -21,6 +21,8 @@ class TTaskGroup {
   // Runs aTask on a new thread of that name. What it raises is logged.
   void Run(std::string aName, std::function<void()> aTask);
   void WaitForAll();
+  // Whether no task runs now.
+  bool IsIdle();
 
  private:
   std::mutex FLock;  // guards what follows

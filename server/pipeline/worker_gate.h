@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <limits>
 
 namespace dravik {
 
@@ -22,8 +24,9 @@ class TWorkerGate {
   virtual void Leave() {}
 
  protected:
-  // Wakes the threads of the pool whose queue waits here. Not while holding a lock that TryEnter takes.
-  void Opened();
+  // Wakes as many threads of the pool whose queue waits here as there are visits that may go in now; the
+  // others sleep on. Not while holding a lock that TryEnter takes.
+  void Opened(std::size_t aVisits = std::numeric_limits<std::size_t>::max());
 
  private:
   friend class TAbstractWorkerQueue;

@@ -36,10 +36,28 @@ int TWorkerPool::ActiveJobCount() const {
   return static_cast<int>(FQueues.size());
 }
 
-void TWorkerPool::Wake() {
-  // Taken and given up first: a thread that found the gate shut is then either asleep or will look again.
-  { const std::lock_guard lock(FLock); }
-  FWork.notify_all();
+void TWorkerPool::Wake(std::size_t aThreads) {
+  std::size_t count = 0;
+  bool all = false;
+  {
+    // Taken first: a thread that found the gate shut is then either asleep or will look again.
+    const std::lock_guard lock(FLock);
+    count = std::min(aThreads, FCount);
+    // A queue at its end waits for the very threads that served it, and any of them may be asleep.
+    all = count == FCount || std::ranges::any_of(FQueues, [](const TAbstractWorkerQueue* queue) {
+            return queue->WaitsForItsWorkers();
+          });
+  }
+  if (all) {
+    FWork.notify_all();
+    return;
+  }
+  for (; count > 0; --count) FWork.notify_one();
+}
+
+std::size_t TWorkerPool::Share() const {
+  if (FCount <= 1 || FQueues.empty()) return std::max<std::size_t>(FCount, 1);
+  return std::max<std::size_t>((FCount - 1) / FQueues.size(), 1);
 }
 
 void TWorkerPool::Grow(std::size_t aCount) {

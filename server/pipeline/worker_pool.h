@@ -38,8 +38,8 @@ class TWorkerPool {
   int Count() const;
   // The queues that have not finished.
   int ActiveJobCount() const;
-  // Lets every thread look at every queue again, as when a gate has opened.
-  void Wake();
+  // Lets that many sleeping threads look at every queue again, as when a gate has opened.
+  void Wake(std::size_t aThreads);
 
  private:
   friend class TAbstractWorkerQueue;
@@ -48,6 +48,10 @@ class TWorkerPool {
   void Shrink(std::size_t aCount);
   void Run(std::size_t aNumber);
   bool ServeNextQueue(std::unique_lock<std::mutex>& aLock, std::size_t& aCursor);
+  // How many threads may serve one queue at once, under FLock: an even part of the pool, with one thread
+  // kept back for a queue that comes later. So jobs whose back end or rows are slow cannot hold every
+  // thread, and a small query beside them starts at once.
+  std::size_t Share() const;
 
   const std::string FName;
   TEventBus& FBus;

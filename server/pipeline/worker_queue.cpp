@@ -9,8 +9,8 @@ namespace dravik {
 TAbstractWorkerQueue::TAbstractWorkerQueue(TWorkerPool& aPool, TWorkerQueueOptions aOptions)
     : FPool(aPool), FOptions(std::move(aOptions)) {}
 
-void TWorkerGate::Opened() {
-  if (TWorkerPool* const pool = FPool) pool->Wake();
+void TWorkerGate::Opened(std::size_t aVisits) {
+  if (TWorkerPool* const pool = FPool) pool->Wake(aVisits);
 }
 
 void TAbstractWorkerQueue::Open() {
@@ -43,6 +43,8 @@ void TAbstractWorkerQueue::Cancel() {
     FCanceled = true;
     if (FState >= qsFinishing) return;
     dropped = DropWaiting();
+    // Nothing is handed on after a cancel, so the threads that took elements need not come back to say so.
+    FActiveWorkers.clear();
     FState = qsDraining;
     FRoom.notify_all();
     FPool.FWork.notify_all();
@@ -58,6 +60,11 @@ void TAbstractWorkerQueue::WaitFor() {
   while (FState != qsFinished) {
     if (!FinishIfDone(lock)) FFinished.wait(lock);
   }
+}
+
+bool TAbstractWorkerQueue::IsFinished() const {
+  const TLock lock(FPool.FLock);
+  return FState == qsFinished;
 }
 
 int TAbstractWorkerQueue::Count() const {
@@ -101,20 +108,39 @@ bool TAbstractWorkerQueue::Serve(TLock& aLock) {
   const std::thread::id self = std::this_thread::get_id();
   bool entered = false;
   if (Waiting() > 0) {
-    // Passed over, not waited for: the thread serves the other queues until the gate wakes the pool.
+    // Passed over, not waited for: the thread serves the other queues until a visitor leaves or the gate
+    // wakes the pool.
+    if (!MayVisit()) {
+      FTurnedAway = true;
+      return false;
+    }
     if (!Enter(entered)) return false;
     // Registered before the elements leave the queue: otherwise another thread could see the queue empty and
     // finish it while this one still holds a record.
-    FActiveWorkers.insert(self);
+    if (!IsCanceled()) FActiveWorkers.insert(self);
+    // Counted until the gate has been left, for the queue may not finish before.
+    ++FBusy;
     FRecordCount += static_cast<std::int64_t>(ProcessSome(aLock));
     LeaveGate(entered);
+    --FBusy;
+    if (IsCanceled()) FActiveWorkers.erase(self);
+    if (Waiting() > 0) {
+      // A thread that was turned away while this one served may be asleep.
+      if (std::exchange(FTurnedAway, false)) FPool.FWork.notify_one();
+    } else if (FState == qsDraining && FActiveWorkers.size() > 1) {
+      // The others that took elements were turned away while some waited, and must now come to say so.
+      FPool.FWork.notify_all();
+    }
+    FinishIfDone(aLock);
     return true;
   }
   if (FState == qsDraining && FActiveWorkers.contains(self)) {
     // What a thread hands on at its end goes through the same gate as its elements did.
     if (!Enter(entered)) return false;
+    ++FBusy;
     CallUnlocked(aLock, &TAbstractWorkerQueue::CallWorkerFinished);
     LeaveGate(entered);
+    --FBusy;
     FActiveWorkers.erase(self);
     FinishIfDone(aLock);
     return true;
@@ -135,8 +161,13 @@ void TAbstractWorkerQueue::LeaveGate(bool aEntered) {
   FPool.FLock.lock();
 }
 
+bool TAbstractWorkerQueue::MayVisit() const {
+  const std::size_t most = FPool.Share();
+  return FBusy < (FOptions.FMaxVisitors == 0 ? most : std::min(most, FOptions.FMaxVisitors));
+}
+
 bool TAbstractWorkerQueue::FinishIfDone(TLock& aLock) {
-  if (FState != qsDraining || Waiting() > 0 || !FActiveWorkers.empty()) return false;
+  if (FState != qsDraining || Waiting() > 0 || !FActiveWorkers.empty() || FBusy > 0) return false;
   FState = qsFinishing;
   FSW.Stop();
   CallUnlocked(aLock, &TAbstractWorkerQueue::CallQueueFinished);

@@ -35,8 +35,13 @@ class IWorker {
 
   // On many pool threads at once. The worker may move from aElement.
   virtual void ProcessElement(T& aElement) = 0;
-  // Once on each thread that has taken elements, when it will get no more, also after a cancel.
+  // Once on each thread that has taken elements, when it will get no more. Not after a cancel: then nothing
+  // is handed on, and a thread that serves other jobs meanwhile must not hold up the queue's end.
   virtual void OnWorkerFinished() = 0;
+  // Around the elements of one visit, on the visiting thread: what a thread needs for them can be lent to it
+  // for the visit, so that a job holds as many as serve it at once, not as many threads as ever served it.
+  virtual void OnVisitStart() {}
+  virtual void OnVisitEnd() {}
   // Once, after all the other calls, also after a cancel.
   virtual void OnQueueFinished() = 0;
 };
@@ -51,6 +56,9 @@ struct TWorkerQueueOptions {
   TWorkerGate* FGate = nullptr;
   // Counts the elements as held from their Enqueue until they have been processed or dropped.
   TRecordBudget* FHeldIn = nullptr;
+  // The most pool threads that serve the queue at once; 0 for no limit of its own. The pool's share holds
+  // besides (TWorkerPool::Share).
+  std::size_t FMaxVisitors = 0;
 };
 
 // The life of a queue, whatever its elements. Safe to call from any thread.
@@ -69,6 +77,8 @@ class TAbstractWorkerQueue {
 
   // The elements that wait.
   int Count() const;
+  // Whether OnQueueFinished has run.
+  bool IsFinished() const;
   // Elements processed per second, from the first Enqueue to the finish.
   int RPS() const { return FSW.Rate(FRecordCount); }
 
@@ -97,6 +107,9 @@ class TAbstractWorkerQueue {
  private:
   friend class TWorkerPool;
 
+  // With the pool's lock held.
+  bool WaitsForItsWorkers() const { return FState == qsDraining && !FActiveWorkers.empty(); }
+
   // These three are called with the pool's lock held.
   virtual std::size_t Waiting() const = 0;
   // Answers how many it dropped.
@@ -114,6 +127,7 @@ class TAbstractWorkerQueue {
   void LeaveGate(bool aEntered);
   void CallUnlocked(TLock& aLock, void (TAbstractWorkerQueue::*aCall)());
   bool HasRoom() const;
+  bool MayVisit() const;
 
   TWorkerPool& FPool;
   const TWorkerQueueOptions FOptions;
@@ -124,6 +138,8 @@ class TAbstractWorkerQueue {
   // Guarded by the pool's lock.
   enum { qsUnused, qsOpen, qsDraining, qsFinishing, qsFinished } FState = qsUnused;
   std::set<std::thread::id> FActiveWorkers;  // have taken elements and not yet reported their end
+  std::size_t FBusy = 0;                     // threads inside a call of the worker
+  bool FTurnedAway = false;                  // a thread passed the queue over, for it had its share
   std::condition_variable FRoom;
   std::condition_variable FFinished;
 
@@ -162,14 +178,20 @@ class TWorkerQueue final : public TAbstractWorkerQueue {
     aLock.unlock();
 
     std::size_t processed = 0;
-    for (T& element : taken) {
-      if (IsCanceled()) break;
-      try {
-        FWorker.ProcessElement(element);
-        ++processed;
-      } catch (const std::exception& error) {
-        LogWorkerError(error);
+    try {
+      FWorker.OnVisitStart();
+      for (T& element : taken) {
+        if (IsCanceled()) break;
+        try {
+          FWorker.ProcessElement(element);
+          ++processed;
+        } catch (const std::exception& error) {
+          LogWorkerError(error);
+        }
       }
+      FWorker.OnVisitEnd();
+    } catch (const std::exception& error) {
+      LogWorkerError(error);
     }
     Processed(taken.size());
     taken.clear();

@@ -25,10 +25,13 @@ void TAbstractProvider::Execute(IJobInfo& aJob) {
   try {
     TWorkerPool& pool = FContext.SPUPool();
     pool.SetCount(aJob.SpuCount());
+    // A slow host then holds no more of the threads that every job shares than the job's own count.
+    const auto spuCount = static_cast<std::size_t>(aJob.SpuCount());
     queue = pool.RegisterWorker<TT24RawRecord>(*this, {.FName = fmt::format("Job #{}", FJobId),
                                                        .FLimit = QueueLimit(),
                                                        .FStop = aJob.StopToken(),
-                                                       .FGate = aJob.ReadGate()});
+                                                       .FGate = aJob.ReadGate(),
+                                                       .FMaxVisitors = spuCount});
     FJobTable = FindTable(aJob.GetTableName());
     if (aJob.GetParsedSQL().HasAggregates()) {
       ExecuteAsSingleStatement();

@@ -27,6 +27,8 @@ class TAbstractConsumer {
   void Consume(const TConsumerRecord& aRecord);
   // The calling thread has no more rows for this job.
   virtual void Flush() {}
+  // The calling thread has no more rows for this job for now; another thread may go on with what it held.
+  virtual void EndVisit() {}
   // Instead of running: leaves an empty result with those columns as GetFileName, which the caller then owns.
   virtual void Prepare(const TT24Fields& /*aFields*/) {}
   // After the start-job event. Threads of the consumer's own belong in aTaskGroup.
@@ -35,6 +37,9 @@ class TAbstractConsumer {
   virtual TWorkerGate* RoomGate() { return nullptr; }
   // Whether the result comes as a sequence of files.
   virtual bool IsRealtime() const { return false; }
+  // Once no thread works for the job any more and its result has been handed out: frees the rows and
+  // batches that are kept for it. The counts stay.
+  virtual void FreeWhatItHeld() {}
 
   // Before the job starts; an empty name means no packing.
   void SetPacker(std::string aPacker) { FPacker = std::move(aPacker); }

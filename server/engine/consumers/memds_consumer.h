@@ -12,9 +12,13 @@ namespace dravik {
 
 class TConsumerList;
 
-// Keeps the rows in memory, as texts, for a caller in the server's own process.
+// Keeps the rows in memory, as texts, for a caller in the server's own process. Any client can name it, so
+// it keeps only so much: a job whose rows would take more stops with a reason.
 class TMemDSConsumer final : public TAbstractConsumer {
  public:
+  // Of the names and texts, and of what each text costs besides.
+  static constexpr std::size_t kMostBytes = 32 << 20;
+
   // The name and the text of each column.
   using TRecord = std::vector<std::pair<std::string, std::string>>;
 
@@ -23,12 +27,14 @@ class TMemDSConsumer final : public TAbstractConsumer {
 
   // The rows so far, in the order of their ordering numbers.
   std::vector<TRecord> Records() const;
+  void FreeWhatItHeld() override;
 
  private:
   void ConsumeRecord(const TConsumerRecord& aRecord) override;
 
   const std::vector<std::string> FNames;
-  mutable std::mutex FLock;  // guards FRecords
+  mutable std::mutex FLock;  // guards FRecords and FBytes
+  std::size_t FBytes = 0;
   std::multimap<std::pair<int, int>, TRecord> FRecords;
 };
 

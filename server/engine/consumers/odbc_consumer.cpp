@@ -82,7 +82,9 @@ bool TODBCConsumer::TMergeRoom::TryEnter() {
 }
 
 void TODBCConsumer::TMergeRoom::Made() {
-  if (FShut && FShut.exchange(false)) Opened();
+  if (!FShut || !FShut.exchange(false)) return;
+  const auto waiting = static_cast<std::size_t>(FQueue.Count());
+  Opened(waiting < kMaxWaitingBatches ? kMaxWaitingBatches - waiting : 1);
 }
 
 void TODBCConsumer::ProcessQueueElement(TBatch& aBatch) {

@@ -27,13 +27,19 @@ class TODBCConsumer final : public TAbstractConsumer,
   TODBCConsumer(IJobInfo& aJob, const TServerConfig& aConfig);
 
   void Flush() override;
+  // The batch goes on to the next thread that builds rows, so that a job fills as many batches as threads
+  // serve it at once.
+  void EndVisit() override { FBatches.Release(); }
+  // The batches of a job that stopped before they were handed over.
+  void FreeWhatItHeld() override { FBatches.Clear(); }
   void Prepare(const TT24Fields& aFields) override;
   void Start(TTaskGroup& aTaskGroup) override { FQueue.Start(aTaskGroup); }
   int GetResultRowCount() const override;
   TWorkerGate* RoomGate() override { return &FRoom; }
 
   // The full batches that may wait for the merge. A thread that was let in may still hand over one more, so
-  // a job holds at most this many and two per "Processor" thread: the one it fills, the one it hands over.
+  // a job holds at most this many and two for each thread that builds its rows at once (at most
+  // TAbstractProcessor::kMostThreads): the one it fills, the one it hands over.
   static constexpr std::size_t kMaxWaitingBatches = 4;
 
  private:

@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/number_text.h"
+#include "platform/process_use.h"
 #include "protocol/connection_text.h"
 #include "server/engine/consumers/consumer.h"
 #include "server/engine/processors/processor.h"
@@ -303,6 +304,10 @@ void TJob::AwaitEnd() {
 
 void TJob::WaitFor() {
   AwaitEnd();
+  RaiseFailure();
+}
+
+void TJob::RaiseFailure() const {
   const std::lock_guard lock(FLock);
   if (FException) std::rethrow_exception(FException);
 }
@@ -323,6 +328,23 @@ TJobStatus TJob::Close() {
   if (before == jsFinished || before == jsCanceled) LogStatistics();
   Logger().Flush();
   return before;
+}
+
+bool TJob::FreeWhatItHeld() {
+  if (FIsFreed) return true;
+  {
+    // Started, and so with its stages, or never to start.
+    std::unique_lock starting(FStartLock, std::try_to_lock);
+    if (!starting.owns_lock() || GetStatus() != jsClosed) return false;
+  }
+  TAbstractProcessor* const processor = GetProcessor();
+  if (!FTaskGroup.IsIdle() || (processor && !processor->IsDone())) return false;
+  if (FIsFreed.exchange(true)) return true;
+  if (processor) processor->FreeWhatItHeld();
+  if (TAbstractConsumer* const consumer = GetConsumer()) consumer->FreeWhatItHeld();
+  // Freed memory stays with the C library, which gives back on its own only what lies at the end of a heap.
+  ReleaseFreeMemory();
+  return true;
 }
 
 // What it reports

@@ -56,11 +56,17 @@ class TJob final : public IJobInfo {
   void WaitFor();
   // As WaitFor, but raises nothing.
   void AwaitEnd();
+  // As WaitFor, but without waiting: a stopped job stays stopped, and its threads end on their own.
+  void RaiseFailure() const;
   // Waits at most aLimit for the job to leave jsRunning, and gives its status.
   TJobStatus WaitWhileRunning(std::chrono::milliseconds aLimit) const;
   // Logs the statistics of a job that has run and makes it jsClosed; gives the status it had. Raises for a
   // running job.
   TJobStatus Close();
+  // For a closed job that no thread works for any more: frees the rows, batches and buffers that its stages
+  // hold, once, so that the history keeps only its figures. Waits for nothing; false while a thread works for
+  // it. Not under a lock that the job's stages take.
+  bool FreeWhatItHeld();
 
   std::string GetReason() const;
   // Whether a stop ended the job, also once it is closed.
@@ -169,6 +175,7 @@ class TJob final : public IJobInfo {
 
   std::vector<TSubscription> FSubscriptions;
   TTaskGroup FTaskGroup;
+  std::atomic<bool> FIsFreed = false;  // what the stages held
 };
 
 }  // namespace dravik

@@ -48,6 +48,8 @@ TJobList::TJobList(TFoundation& aFoundation, const TProviderList& aProviders, co
     : FFoundation(aFoundation), FProviders(aProviders), FConsumers(aConsumers), FProcessors(aProcessors) {}
 
 std::shared_ptr<TJob> TJobList::AddJob(std::string_view aSQL, int aMaxRows, std::string aUrl) {
+  // A job that was closed while its threads still ended, as after a cancel, frees what it held here at last.
+  FreeClosedJobs();
   const int id = ++FNextJobId;
   Logger().Log(llInfo, "Starting job #{}", id);
   auto job = std::make_shared<TJob>(id, aSQL, aMaxRows, std::move(aUrl), FFoundation.SystemMonitor());
@@ -113,9 +115,12 @@ int TJobList::SpuCountOf(const TJob& aJob) const {
 }
 
 int TJobList::ProcessorCountOf(const TJob& aJob) const {
-  const std::int64_t count = WorkerCount(aJob.GetProp("pc"), FFoundation.ServerConfig().ProcessorCount());
+  const int configured = FFoundation.ServerConfig().ProcessorCount();
+  const std::int64_t count = WorkerCount(aJob.GetProp("pc"), configured);
   if (!IsAllowedWorkerCount(count)) throw EInvalidProcessorCount("Invalid processor count ({})", count);
-  return static_cast<int>(count);
+  // The pool is every job's, and each of its threads costs memory whatever it serves: a client may ask for
+  // fewer threads than the server's setting, never for more.
+  return static_cast<int>(std::min<std::int64_t>(count, std::max(configured, 1)));
 }
 
 std::shared_ptr<TJob> TJobList::GetJob(int aJobId) const {
@@ -127,17 +132,31 @@ std::shared_ptr<TJob> TJobList::GetJob(int aJobId) const {
 void TJobList::DeleteJob(int aJobId) {
   // Freeing a job waits for its threads, so that happens after the lock is given up.
   decltype(FJobs)::node_type removed;
-  const std::lock_guard lock(FLock);
-  const auto found = FJobs.find(aJobId);
-  if (found == FJobs.end()) throw Exception("Job {} not found.", aJobId);
+  {
+    const std::lock_guard lock(FLock);
+    const auto found = FJobs.find(aJobId);
+    if (found == FJobs.end()) throw Exception("Job {} not found.", aJobId);
 
-  if (found->second->Close() == jsUnknown) {
-    removed = FJobs.extract(found);
-  } else if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
-    const auto oldest =
-        std::ranges::find_if(FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
-    if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
+    if (found->second->Close() == jsUnknown) {
+      removed = FJobs.extract(found);
+    } else if (std::ssize(FJobs) > FFoundation.ServerConfig().JobHistory()) {
+      const auto oldest = std::ranges::find_if(
+          FJobs, [](const auto& entry) { return entry.second->GetStatus() == jsClosed; });
+      if (oldest != FJobs.end()) removed = FJobs.extract(oldest);
+    }
   }
+  FreeClosedJobs();
+}
+
+void TJobList::FreeClosedJobs() {
+  std::vector<std::shared_ptr<TJob>> closed;
+  {
+    const std::lock_guard lock(FLock);
+    for (const auto& [id, job] : FJobs) {
+      if (job->GetStatus() == jsClosed) closed.push_back(job);
+    }
+  }
+  for (const auto& job : closed) job->FreeWhatItHeld();
 }
 
 void TJobList::Clear() {

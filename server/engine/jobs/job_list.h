@@ -61,7 +61,8 @@ class TJobList {
   // Null for an unknown number.
   std::shared_ptr<TJob> GetJob(int aJobId) const;
   // Closes the job. One that never started leaves the list; any other stays as one of the last "JobHistory".
-  // Raises for an unknown number and for a running job.
+  // Closed jobs whose threads have ended then free the rows and batches that they held; one whose threads
+  // still end does so at a later call. Raises for an unknown number and for a running job.
   void DeleteJob(int aJobId);
   // Lets go of every job. Freeing a job cancels it, and deletes the files that it never handed out.
   void Clear();
@@ -75,6 +76,7 @@ class TJobList {
  private:
   std::shared_ptr<TJob> AddJob(std::string_view aSQL, int aMaxRows, std::string aUrl);
   void AttachStages(TJob& aJob);
+  void FreeClosedJobs();
   int SpuCountOf(const TJob& aJob) const;
   int ProcessorCountOf(const TJob& aJob) const;
 

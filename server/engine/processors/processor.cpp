@@ -19,7 +19,8 @@ void TAbstractProcessor::Start() {
                                                   .FTakeSize = TakeSize(),
                                                   .FStop = FJob.StopToken(),
                                                   .FGate = FConsumer.RoomGate(),
-                                                  .FHeldIn = &FHeld});
+                                                  .FHeldIn = &FHeld,
+                                                  .FMaxVisitors = kMostThreads});
   FIsStarted = true;
 }
 
@@ -43,6 +44,11 @@ void TAbstractProcessor::ProcessElement(TT24RawRecord& aElement) {
 
 void TAbstractProcessor::OnWorkerFinished() {
   StopJobOnError(FJob, [this] { FConsumer.Flush(); });
+}
+
+void TAbstractProcessor::OnVisitEnd() {
+  FWorkplaces.Release();
+  FConsumer.EndVisit();
 }
 
 void TAbstractProcessor::OnQueueFinished() {

@@ -29,6 +29,10 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
  public:
   // The records that one job may hold between reading and building rows.
   static constexpr std::size_t kHeldRecords = 10'000;
+  // The threads that build one job's rows at once, however large the pool that a client asks for. Each of
+  // them fills a batch of its own, while one writer appends them to the file: more builders would only add
+  // batches that wait for it.
+  static constexpr std::size_t kMostThreads = 4;
 
   explicit TAbstractProcessor(const TProcessorSetting& aSetting);
 
@@ -44,13 +48,17 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
   const TRecordBudget& ReadGate() const { return FHeld; }
   // Returns when the process-finished event has been delivered; at once when the processor never started.
   void WaitFor();
+  // Whether it never started or has delivered the process-finished event.
+  bool IsDone() const { return !FIsStarted || FQueue->IsFinished(); }
+  // Once no thread works for the job any more: its threads' records and rows.
+  void FreeWhatItHeld() { FWorkplaces.Clear(); }
 
   // Records processed per second.
   int RPS() const { return FIsStarted ? FQueue->RPS() : 0; }
 
  protected:
   // Each thread parses into the same record and fills the same row again and again, so that once they have
-  // grown nothing is allocated.
+  // grown nothing is allocated. A thread has one for the time that it serves the job.
   struct TWorkplace {
     TT24Record FRecord;
     TConsumerRecord FRow;
@@ -68,6 +76,7 @@ class TAbstractProcessor : private IWorker<TT24RawRecord> {
  private:
   void ProcessElement(TT24RawRecord& aElement) final;
   void OnWorkerFinished() final;
+  void OnVisitEnd() final;
   void OnQueueFinished() final;
   void OnRecordSelectionFinished();
 

@@ -70,7 +70,8 @@ void CreateResultIndex(const std::filesystem::path& aPath, const std::stop_token
 // Asking is surer than sqlite3_interrupt, which is lost when it comes between two statements.
 TInterruptOnStop::TInterruptOnStop(TSqliteDatabase& aDatabase, std::stop_token aStop)
     : FDatabase(aDatabase), FStop(std::move(aStop)) {
-  constexpr int kInstructionsBetweenLooks = 10'000;
+  // A few rows: on a slow disk, a merge that was stopped writes at most about one page more.
+  constexpr int kInstructionsBetweenLooks = 100;
   sqlite3_progress_handler(
       FDatabase.Handle(), kInstructionsBetweenLooks,
       [](void* stop) { return static_cast<std::stop_token*>(stop)->stop_requested() ? 1 : 0; }, &FStop);

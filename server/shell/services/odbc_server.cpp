@@ -121,7 +121,9 @@ void TOdbcServerOf<TId>::FinishJob(TId aSessionId, std::int32_t aJobId) {
 
 template <typename TId>
 void TOdbcServerOf<TId>::CancelJob(TId aSessionId, std::int32_t aJobId) {
-  FindJob(aSessionId, aJobId)->Cancel("User cancel.").WaitFor();
+  // Not waiting for the job's threads: a host in the middle of a slow read, or a slow disk, would hold the
+  // client, and the job is stopped for good already.
+  FindJob(aSessionId, aJobId)->Cancel("User cancel.").RaiseFailure();
 }
 
 template <typename TId>

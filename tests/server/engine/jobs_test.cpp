@@ -90,8 +90,12 @@ TEST(JobSettings, WorkerCountsComeFromTheConnectionThenTheConfigurationThenTheCo
   };
   EXPECT_EQ(counts("SPU=11\nProcessorCount=13\n", "spu=5;pc=3"), std::pair(5, 3));
   EXPECT_EQ(counts("SPU=11\nProcessorCount=13\n", "spu=;pc="), std::pair(11, 13));
-  EXPECT_EQ(counts("SPU=11\nProcessorCount=13\n", "spu=many;pc=few"), std::pair(CoreCount(), CoreCount()));
+  EXPECT_EQ(counts("SPU=11\nProcessorCount=13\n", "spu=many;pc=few"),
+            std::pair(CoreCount(), std::min(CoreCount(), 13)));
   EXPECT_EQ(counts("SPU=0\n", "spu=;pc="), std::pair(CoreCount(), CoreCount()));
+  // The "Processor" pool is every job's: a client may ask for fewer threads than the server's setting, not
+  // more.
+  EXPECT_EQ(counts("ProcessorCount=2\n", "spu=3;pc=1024").second, 2);
 }
 
 TEST_F(Jobs, TheSmallerRowLimitHolds) {

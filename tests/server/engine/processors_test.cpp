@@ -147,11 +147,28 @@ TEST(Consumers, MemDSKeepsTheRowsAsTexts) {
   EXPECT_EQ(dynamic_cast<TMemDSConsumer&>(*job->GetConsumer()).Records(),
             (std::vector<TMemDSConsumer::TRecord>{{{"N", "0"}, {"M", ""}}, {{"N", "1"}, {"M", "1.1"}}}));
   EXPECT_EQ(job->GetResultRowCount(), 2);
+  // Closed, it keeps its figures for the history, not its rows.
+  engine.Jobs().DeleteJob(job->GetId());
+  EXPECT_THAT(dynamic_cast<TMemDSConsumer&>(*job->GetConsumer()).Records(), testing::IsEmpty());
+  EXPECT_EQ(job->GetRecordCount(), 2);
 
   // It writes no file for an outer statement to run over, so it would give the inner rows and their count.
   EXPECT_EQ(
       ErrorOf([&] { engine.CreateJob("select N from (select N from T) x where N > 0", "client=MemDS"); }),
       "Exception: The consumer MemDS does not run an outer statement; select from the table itself");
+}
+
+// Any client may name it, and none gets its rows.
+TEST(Consumers, MemDSStopsAJobThatWouldTakeMoreThanItsShare) {
+  TTestEngine engine;
+  engine.AddMemorySource("MEM", {NumbersTable("T", 400'000)});
+  const auto job = engine.CreateJob("select @ID, N, M from T", "client=MemDS;spu=4;pc=4");
+  job->Start().AwaitEnd();
+  EXPECT_EQ(job->GetStatus(), jsCanceled);
+  EXPECT_EQ(job->GetReason(),
+            "Exception: The consumer MemDS keeps at most 32 MB of rows in the server's memory");
+  EXPECT_GT(job->GetRecordCount(), 50'000);
+  EXPECT_LT(job->GetRecordCount(), 400'000);
 }
 
 }  // namespace

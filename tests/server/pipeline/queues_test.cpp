@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <semaphore>
+#include <set>
 
 #include "platform/thread.h"
 #include "server/pipeline/dravik_queue.h"
@@ -59,7 +60,8 @@ struct WorkerPool : testing::Test {
 };
 
 TEST_F(WorkerPool, EveryThreadThatTookElementsReportsItsEndBeforeTheQueueFinishes) {
-  FPool.SetCount(3);
+  // One of the four is kept back for a queue that may come.
+  FPool.SetCount(4);
   std::latch allBusy(3);
   FWorker.FOnElement = [&](int) { allBusy.arrive_and_wait(); };
   const auto queue = FPool.RegisterWorker(FWorker);
@@ -68,7 +70,9 @@ TEST_F(WorkerPool, EveryThreadThatTookElementsReportsItsEndBeforeTheQueueFinishe
   queue->Finish();
   queue->WaitFor();
 
-  EXPECT_THAT(FWorker.FFinishedThreads, UnorderedElementsAre("SPU #1", "SPU #2", "SPU #3"));
+  std::set<std::string> threads(FWorker.FFinishedThreads.begin(), FWorker.FFinishedThreads.end());
+  EXPECT_EQ(threads.size(), 3U);
+  EXPECT_EQ(FWorker.FFinishedThreads.size(), 3U);
   EXPECT_THAT(FWorker.FFlushedAtFinish, ElementsAre(3));
   EXPECT_GT(queue->RPS(), 0);
   EXPECT_EQ(FPool.ActiveJobCount(), 0);
@@ -117,7 +121,64 @@ TEST_F(WorkerPool, AProducerWaitsAtTheLimitUntilThereIsRoomOrACancel) {
   fifth.get();
   permits.release();
   queue->WaitFor();
-  EXPECT_THAT(FWorker.FFlushed, ElementsAre(1));
+  EXPECT_THAT(FWorker.FFlushed, testing::IsEmpty()) << "nothing is handed on after a cancel";
+  EXPECT_THAT(FWorker.FFlushedAtFinish, ElementsAre(0));
+}
+
+// A thread that took a job's elements and then serves a slow neighbour need not come back to end the job.
+TEST_F(WorkerPool, ACancelledQueueEndsWithoutTheThreadsThatServeOthers) {
+  FPool.SetCount(1);
+  std::binary_semaphore neighbourGoesOn(0);
+  TCollector slow;
+  slow.FOnElement = [&](int) { neighbourGoesOn.acquire(); };
+  const auto canceled = FPool.RegisterWorker(FWorker);
+  canceled->Enqueue(1);
+  ASSERT_TRUE(WaitUntil([&] { return canceled->RPS() > 0 || canceled->Count() == 0; }));
+  const auto neighbour = FPool.RegisterWorker(slow);
+  neighbour->Enqueue(2);
+  ASSERT_TRUE(WaitUntil([&] { return neighbour->Count() == 0; }));  // the one thread is held there
+
+  canceled->Cancel();
+  auto end = std::async(std::launch::async, [&] { canceled->WaitFor(); });
+  EXPECT_FALSE(IsStillWaiting(end));
+  neighbourGoesOn.release();
+  neighbour->Finish();
+  neighbour->WaitFor();
+}
+
+// {pool threads, queues, the queue's own limit}: the most threads that serve the first queue at once.
+TEST_F(WorkerPool, AQueueGetsNoMoreThreadsThanItsShareOrItsLimit) {
+  struct TCase {
+    int FThreads;
+    int FQueues;
+    std::size_t FLimit;
+    int FMost;
+  };
+  for (const TCase& test : {TCase{5, 1, 0, 4}, {5, 2, 0, 2}, {5, 1, 3, 3}, {2, 1, 0, 1}, {1, 2, 0, 1}}) {
+    TEventBus bus;
+    TWorkerPool pool("Case", bus);
+    pool.SetCount(test.FThreads);
+    std::atomic<int> inside = 0;
+    std::atomic<int> most = 0;
+    TCollector worker;
+    worker.FOnElement = [&](int) {
+      const int now = ++inside;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      --inside;
+    };
+    TCollector idle;
+    std::vector<std::unique_ptr<TWorkerQueue<int>>> others;
+    for (int other = 1; other < test.FQueues; ++other) others.push_back(pool.RegisterWorker(idle));
+    const auto queue = pool.RegisterWorker(worker, {.FMaxVisitors = test.FLimit});
+    std::vector<int> elements(40);
+    queue->EnqueueAll(elements);
+    queue->Finish();
+    queue->WaitFor();
+    EXPECT_EQ(most, test.FMost) << test.FThreads << " threads, " << test.FQueues << " queues";
+    for (const auto& other : others) other->Finish();
+  }
 }
 
 TEST_F(WorkerPool, QueuesTakeTurnsAndAFailingElementCostsOnlyItself) {

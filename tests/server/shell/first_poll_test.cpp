@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 
 #include "server/shell/services/rest_server.h"
 #include "tests/server/engine/tables.h"
@@ -91,6 +93,38 @@ TEST_F(FirstPoll, ACancelEndsTheWaitAndLaterPollsHaveNone) {
   Call("CancelJob", {FSession, job});
   ASSERT_TRUE(PollsAnswer(2));
   EXPECT_THAT(TakeStatuses(), UnorderedElementsAre(jsRunning, jsCanceled));
+}
+
+// A host in the middle of a read that no stop can break off holds the job's thread, not the client's cancel,
+// nor the end of the job.
+TEST_F(FirstPoll, ACancelReturnsWhileTheHostStillReads) {
+  std::binary_semaphore hostAnswers(0);
+  std::atomic<bool> reading = false;
+  TMemoryTable table = NumbersTable("HELD", 3);
+  table.FRecordAt = [&, numbers = table.FRecordAt](int aIndex) {
+    reading = true;
+    hostAnswers.acquire();
+    hostAnswers.release();
+    return numbers(aIndex);
+  };
+  FComponents.ProviderList().Register("HELD", [table](const TAlias& alias, TProviderContext& context) {
+    return std::make_unique<TMemoryProvider>(alias, context, std::make_shared<TMemoryTables>(1, table));
+  });
+  FComponents.AliasList().Add("HELD", TAlias().SetAliasType("HELD").SetHost("memory"));
+  const int session = Call("Connect", json::array({"alias=HELD;client=odbc;ver=3"}))["SessionId"];
+  const int job = Call("Execute", {session, "select N from HELD", 0})["JobId"];
+  ASSERT_TRUE(WaitUntil([&] { return reading.load(); }));
+
+  // As the driver cancels: the job, then its end.
+  auto cancel = std::async(std::launch::async, [&] {
+    Call("CancelJob", {session, job});
+    Call("FinishJob", {session, job});
+  });
+  EXPECT_EQ(cancel.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(FComponents.JobList().GetJob(job)->GetStatus(), jsClosed);
+  hostAnswers.release();
+  cancel.get();
+  FComponents.JobList().GetJob(job)->AwaitEnd();
 }
 
 }  // namespace
