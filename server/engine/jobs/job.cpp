@@ -189,8 +189,10 @@ TJob& TJob::Start() {
     const std::lock_guard lock(FLock);
     if (FStatus != jsUnknown) return *this;
     FStartTime = std::chrono::steady_clock::now();
+    // Under the lock: a stop that comes between would otherwise find the watch not yet running, and the
+    // job's run time would count on for ever.
+    FRunSW.Start();
   }
-  FRunSW.Start();
   Logger().Log(llDebug, "Execute statement: {}", GetSQL());
   try {
     StartStages();
@@ -210,8 +212,8 @@ TJob& TJob::Start(std::function<void()> aMakeStages) {
     if (FStatus != jsUnknown) return *this;
     FStartTime = std::chrono::steady_clock::now();
     FStatus = jsRunning;
+    FRunSW.Start();  // under the lock, as above
   }
-  FRunSW.Start();
   Logger().Log(llDebug, "Execute statement: {}", GetSQL());
   FTaskGroup.Run(fmt::format("Job #{}", FId),
                  [this, makeStages = std::move(aMakeStages)] { RunStages(makeStages); });
