@@ -176,8 +176,9 @@ std::string TSQLBuilderDirect::ConvertCondition(const TExpression& aExpression) 
       return ConvertComparison({operands[1], Mirrored(aExpression.FText), operands[0]});
     }
   }
-  const bool isOfConstants =
-      std::all_of(operands.begin() + 1, operands.end(), std::mem_fn(&TExpression::IsConstant));
+  // A name or a literal has no operands at all.
+  const bool isOfConstants = !operands.empty() && std::all_of(operands.begin() + 1, operands.end(),
+                                                              std::mem_fn(&TExpression::IsConstant));
   // Such a list or range may mix numbers and texts, which a database would compare as texts or fail on.
   const bool isNumberColumn = !operands.empty() && IsNumberColumn(FindField(operands[0]));
   if (aExpression.FKind == ekIn && isOfConstants && (isNumberColumn || FindMultiValued(operands[0]))) {

@@ -196,6 +196,16 @@ TEST(SqlBuilder, KeepsHostileTextAValueOrAName) {
       });
 }
 
+// Names, literals and null inside other expressions have no operands; each is converted on its own.
+TEST(SqlBuilder, ConvertsOperandsThatHaveNoneOfTheirOwn) {
+  for (const std::string_view builder : {kOracle, kSqlServer}) {
+    EXPECT_NE(
+        Where(builder)("case when _ID >= 'a' then NOTE else null end != (SECTOR)").find(" else null end"),
+        std::string::npos)
+        << builder;
+  }
+}
+
 TEST(SqlBuilder, RewritesAnAggregateStatementWhole) {
   ExpectTexts(
       Statement(kOracle, 10),
